@@ -1,0 +1,7 @@
+#pragma once
+#include "platform/win.h"
+
+int InfoDlg(HWND owner, long offset);
+BOOL INFODLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);
+// The country name of code into buffer (14 bytes).
+void GetCountry(char* buffer, int code);

@@ -1,0 +1,40 @@
+// The main editor dialog "Tarvok2" and the procedures its commands share.
+#pragma once
+
+#include "platform/win.h"
+
+int TvkEdit(HWND owner);
+BOOL TVKDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// Appends the used slots of side to the unit list and PosArr, selects entry 0.
+void Add2List(HWND dlg, int side);
+// Number of units in the unit list (PosArr entries in use).
+int UnitCount(HWND dlg);
+// Boxes 102 to 109 and 115 from the record at CurPos.
+void ShowUnit(HWND dlg);
+// Box 115: the transport name of the record at rec (nothing while EQP is 0).
+void ShowTrans(HWND dlg, uint16_t rec);
+// Box 110: the prestige of the shown side.
+void ShowPrestige(HWND dlg);
+// Tests boxes 102 .. 102 + last; on the first failure shows "Illegal Value!",
+// focuses that box and returns 0. values receives the accepted numbers.
+int TestBoxes(HWND dlg, int last, long values[9]);
+// Stores the tested values into the record at CurPos (when a unit is
+// listed) and, with prestige, the prestige of the shown side.
+void WriteBack(HWND dlg, const long values[9], bool prestige);
+// Caption: the title followed by " - Axis" or " - Allies".
+void SetCaption(HWND dlg);
+
+// Boxes 102 to 109 and 115 from the record at rec (TestLim shows a unit
+// before it becomes the selected one).
+void ShowUnitAt(HWND dlg, uint16_t rec);
+// Refills the unit list with the side AXIS, selects its first unit and shows
+// it and the side's prestige. While the side has no unit, boxes 102 to 109
+// and 115 are emptied and disabled.
+void ShowSide(HWND dlg);
+// 1 when a loaded game holds changes no Save has written: in the image, or
+// typed into the boxes (their texts differ from what showing the selected
+// unit and the prestige would put there).
+int EditsPending(HWND dlg);
+// The flags and selection at program start (AXIS 1, LOAD 0, EQP 1, CurPos 0, CurIdx 0).
+void ResetEditorState();

@@ -1,0 +1,124 @@
+// The saved-game image: the whole file held in memory as bytes. Two places
+// are counted from the start of the file (title, scenario); the unit table
+// and the two prestige words are counted from its end.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <sys/types.h>
+
+// The unit table lies 24005 bytes before the end of the file, so a saved game
+// is at least that long; Size is a 16-bit length, so at most 65535 bytes.
+constexpr uint32_t kMinGameSize = 24005;
+constexpr uint32_t kMaxGameSize = 65535;
+constexpr int kSlots = 172;           // slots per side
+constexpr int kRecordSize = 49;       // one unit record
+constexpr int kNameSize = 20;         // name field, terminator included
+
+extern uint8_t* DStr;        // the image; null while no saved game has been read
+extern uint16_t Size;        // its length
+extern char szFileName[80];  // the path it came from, as the chooser gave it
+extern uint16_t PosArr[200]; // record offsets of the listed units, by list index
+
+// Why the last Load or Save failed; kept for the message the editor shows.
+enum class FileError {
+    None,
+    Cancelled,    // the chooser was cancelled
+    CannotOpen,   // missing, or not a regular file
+    ReadOnly,     // exists but may not be written
+    TooShort,     // below kMinGameSize
+    TooLong,      // above kMaxGameSize
+    ReadFailed,   // fewer bytes than the length
+    WriteFailed,  // the write, flush or close failed
+    VerifyFailed, // the file read back differs from the image
+    Vanished,     // the file is gone or unreadable since it was loaded
+};
+extern FileError LastFileError;
+// A short English sentence for err, e.g. "The file is read-only."
+const char* FileErrorText(FileError err);
+
+// The chooser Load asks for a file; set by the program to OpenFileName.
+// It writes the chosen path into result (80 bytes) and returns 1, or 0.
+extern int (*ChooseGameFile)(char* result, const char* filter);
+
+// Asks ChooseGameFile with "Saved Games (*.sv*)|*.sv*|" and reads the file.
+// 1 when read; 0 otherwise, with the previous image, Size and szFileName
+// untouched and LastFileError telling why.
+int Load();
+// Reads path as the new image (same rules and result as Load).
+int LoadPath(const char* path);
+// Writes the image back over szFileName in place (no create, no truncate),
+// flushes it to disk and reads it back. 1 when the whole image is on disk;
+// 0 otherwise (LastFileError tells why); the image stays either way.
+int Save();
+// The write Save uses, ::write by default; tests put one here that fails
+// part way to see that a failed write is reported and the image kept.
+extern ssize_t (*SaveWriteHook)(int fd, const void* buf, size_t count);
+// Releases the image (nothing when none is held).
+void FreeImage();
+
+// What the file was when last read or saved: 1 when its content on disk now
+// differs from that (length and time are a first look, a digest decides).
+// 0 when unchanged; also 0 when no game is loaded. A file that is gone or
+// unreadable counts as changed.
+int DiskChanged();
+
+// ---- enumerating a side ----------------------------------------------------
+
+struct UnitSlot {
+    uint16_t offset;          // record offset in the image
+    char name[kNameSize + 1]; // the name field up to its first zero
+};
+// Fills out (room for kSlots) with the used slots of side (1 Axis, 0 Allies)
+// in slot order; returns how many. 0 when no image is held.
+int EnumSide(int axis, UnitSlot* out);
+
+// ---- fields of a unit record, by offset from the record's start -------------
+
+enum UnitByteField : int {
+    U_COUNTRY = 20,
+    U_X = 27,
+    U_Y = 29,
+    U_STRENGTH = 31,
+    U_VISIBLEALT = 32,
+    U_VISIBLE = 33,
+    U_MOUNTED = 34,
+    U_FUEL = 35,
+    U_AMMO = 36,
+    U_ENTRENCH = 37,
+    U_EXPLOW = 39,
+    U_EXPHIGH = 40,
+    U_MOVES = 41,
+    U_MOVED = 42,
+    U_MOVEDALT = 44,
+    U_KILLS = 46,
+};
+enum UnitWordField : int { U_EQUIP = 21, U_TRANSPORT = 23 };
+
+// Every accessor reads 0 (and writes nothing) for an offset whose field
+// would lie outside the image.
+uint8_t GetUnitByte(uint16_t rec, UnitByteField f);
+void SetUnitByte(uint16_t rec, UnitByteField f, uint8_t v);
+uint16_t GetUnitWord(uint16_t rec, UnitWordField f);   // little-endian
+void SetUnitWord(uint16_t rec, UnitWordField f, uint16_t v);
+// experience = expHigh * 100 + expLow
+unsigned GetExp(uint16_t rec);
+// expLow = v mod 100, expHigh = v div 100 (low 8 bits of each)
+void SetExp(uint16_t rec, unsigned v);
+// The name field up to its first zero, at most 20 characters, into out (21 bytes).
+void GetUnitName(uint16_t rec, char* out);
+// Writes the 20-byte name field: text (cut to 19 characters) and zeros after it.
+void SetUnitName(uint16_t rec, const char* text);
+// Direct access to a name byte, for Replace: 0 outside the image.
+uint8_t* UnitNameField(uint16_t rec);
+
+// Prestige words at Size - 3751 (Axis) and Size - 3749 (Allies).
+uint16_t GetPrestige(int axis);
+void SetPrestige(int axis, uint16_t v);
+// The zero-terminated title at offset 1, cut at the image end, into out (size bytes).
+void GetTitle(char* out, size_t size);
+// The signed scenario byte at offset 196.
+int8_t GetScenario();
+
+// 1 when the image differs from what was last read from or written to the file.
+int ImageModified();

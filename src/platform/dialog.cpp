@@ -1,0 +1,328 @@
+#include "platform/dialog.h"
+
+#include "platform/codepage.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+QFont DialogFont(const DlgTemplate& t)
+{
+    QFont font(t.face, t.pointSize);
+    if (QFontInfo(font).family().compare(t.face, Qt::CaseInsensitive) != 0) {
+        // The face is missing here: the desktop's sans-serif font at the same size.
+        font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+        font.setPointSize(t.pointSize);
+    }
+    return font;
+}
+
+// A dialog unit is a quarter of the font's average character width and an
+// eighth of its height, the average taken over the 52 letters.
+QSize BaseUnits(const QFont& font)
+{
+    const QFontMetrics fm(font);
+    const int width = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    return QSize((width / 26 + 1) / 2, fm.height());
+}
+
+int MulDiv(int a, int b, int c)
+{
+    return (a * b + c / 2) / c;
+}
+
+// A label's text as a screen reader should read it: no '&', no colon at the end.
+QString LabelName(QString text)
+{
+    text.remove(QLatin1Char('&'));
+    text = text.trimmed();
+    while (text.endsWith(QLatin1Char(':')))
+        text = text.left(text.size() - 1).trimmed();
+    return text;
+}
+
+} // namespace
+
+QRect DialogUnitsToPixels(const DlgTemplate& templ, int x, int y, int cx, int cy)
+{
+    const QSize base = BaseUnits(DialogFont(templ));
+    return QRect(MulDiv(x, base.width(), 4), MulDiv(y, base.height(), 8),
+                 MulDiv(cx, base.width(), 4), MulDiv(cy, base.height(), 8));
+}
+
+Dialog::Dialog(const DlgTemplate& templ, QWidget* owner, DLGPROC proc)
+    : QDialog(owner), proc_(proc), name_(templ.name)
+{
+    setObjectName(templ.name);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowTitle(templ.caption);
+    setFont(DialogFont(templ));
+    setFocusPolicy(Qt::ClickFocus);
+    setModal(true);
+    build(templ);
+    const QRect frame = DialogUnitsToPixels(templ, templ.x, templ.y, templ.cx, templ.cy);
+    setFixedSize(frame.size());
+    QPoint origin = frame.topLeft();
+    if (owner && owner->isVisible())
+        origin += owner->mapToGlobal(QPoint(0, 0));
+    move(origin);
+}
+
+void Dialog::build(const DlgTemplate& templ)
+{
+    QButtonGroup* group = nullptr;
+    for (const DlgControl& c : templ.controls) {
+        QWidget* w = nullptr;
+        const int id = c.id;
+        switch (c.kind) {
+        case DlgControl::PushButton:
+        case DlgControl::DefPushButton: {
+            auto* b = new QPushButton(c.text, this);
+            b->setAutoDefault(false);
+            if (c.kind == DlgControl::DefPushButton) {
+                b->setDefault(true);
+                defaultId_ = id;
+            }
+            connect(b, &QPushButton::clicked, this, [this, id] { command(id, BN_CLICKED); });
+            w = b;
+            break;
+        }
+        case DlgControl::AutoRadio: {
+            auto* b = new QRadioButton(c.text, this);
+            if (!group || c.group) {
+                group = new QButtonGroup(this);
+                group->setExclusive(true);
+            }
+            group->addButton(b);
+            connect(b, &QRadioButton::clicked, this, [this, id] { command(id, BN_CLICKED); });
+            w = b;
+            break;
+        }
+        case DlgControl::AutoCheck: {
+            auto* b = new QCheckBox(c.text, this);
+            connect(b, &QCheckBox::clicked, this, [this, id] { command(id, BN_CLICKED); });
+            w = b;
+            break;
+        }
+        case DlgControl::Edit: {
+            auto* e = new QLineEdit(c.text, this);
+            e->setFrame(c.border);
+            e->setReadOnly(c.readOnly);
+            w = e;
+            break;
+        }
+        case DlgControl::ListBox: {
+            auto* l = new ListBox(this, id, c.notify);
+            l->setFrameShape(c.border ? QFrame::StyledPanel : QFrame::NoFrame);
+            l->setVerticalScrollBarPolicy(c.vscroll ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+            l->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            w = l;
+            break;
+        }
+        case DlgControl::Text: {
+            auto* l = new QLabel(c.text, this);
+            l->setTextFormat(Qt::PlainText);
+            l->setWordWrap(true);
+            l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            w = l;
+            break;
+        }
+        case DlgControl::GroupBox: {
+            auto* g = new QGroupBox(c.text, this);
+            g->setAttribute(Qt::WA_TransparentForMouseEvents);
+            w = g;
+            break;
+        }
+        }
+        if (c.kind != DlgControl::AutoRadio)
+            group = nullptr;
+        w->setGeometry(DialogUnitsToPixels(templ, c.x, c.y, c.cx, c.cy));
+        w->setProperty("dlgId", id);
+        const bool focusable = c.kind != DlgControl::Text && c.kind != DlgControl::GroupBox;
+        w->setFocusPolicy(!focusable ? Qt::NoFocus : c.tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+        if (id != -1)
+            controls_.insert(id, w);
+        order_.append(w);
+    }
+    for (QWidget* w : order_) {
+        if (qobject_cast<QGroupBox*>(w))
+            w->lower();
+    }
+    QWidget* prev = nullptr;
+    for (QWidget* w : order_) {
+        if (w->focusPolicy() == Qt::NoFocus)
+            continue;
+        if (prev)
+            QWidget::setTabOrder(prev, w);
+        prev = w;
+    }
+    nameForScreenReaders(templ);
+}
+
+// Edit boxes and lists are read by the label beside them: the nearest static
+// text (or check box) to their left on the same row, else the nearest one
+// just above them.
+void Dialog::nameForScreenReaders(const DlgTemplate& templ)
+{
+    for (int i = 0; i < templ.controls.size(); ++i) {
+        const DlgControl& c = templ.controls[i];
+        if (c.kind != DlgControl::Edit && c.kind != DlgControl::ListBox)
+            continue;
+        const DlgControl* best = nullptr;
+        int bestDist = 1 << 30;
+        for (const DlgControl& l : templ.controls) {
+            if (l.kind != DlgControl::Text && l.kind != DlgControl::AutoCheck)
+                continue;
+            if (l.text.trimmed().isEmpty())
+                continue;
+            const int lMid = l.y + l.cy / 2;
+            const bool sameRow = lMid >= c.y - 2 && lMid <= c.y + c.cy + 2;
+            const bool leftOf = l.x + l.cx <= c.x + 4 && l.x < c.x;
+            int dist = -1;
+            if (sameRow && leftOf)
+                dist = c.x - (l.x + l.cx);
+            else if (l.y + l.cy <= c.y + 2 && c.y - (l.y + l.cy) <= 16 && l.x <= c.x + c.cx && l.x + l.cx >= c.x - 80)
+                dist = 1000 + (c.y - (l.y + l.cy)) * 10 + std::abs(l.x - c.x);
+            if (dist >= 0 && dist < bestDist) {
+                bestDist = dist;
+                best = &l;
+            }
+        }
+        if (best)
+            order_[i]->setAccessibleName(LabelName(best->text));
+    }
+}
+
+BOOL Dialog::send(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    return proc_ ? proc_(this, msg, wParam, lParam) : FALSE;
+}
+
+void Dialog::command(int id, WORD notify)
+{
+    if (ended_)
+        return;
+    send(WM_COMMAND, static_cast<WPARAM>(static_cast<WORD>(id)), MAKELPARAM(0, notify));
+}
+
+QWidget* Dialog::firstTabStop() const
+{
+    for (QWidget* w : order_) {
+        if (w->focusPolicy() == Qt::StrongFocus && w->isEnabled())
+            return w;
+    }
+    return nullptr;
+}
+
+void Dialog::end(int result)
+{
+    ended_ = true;
+    done(result);
+}
+
+// Enter: the focused push button's command, else the default button's,
+// else 1. Esc: command 2, which the procedure may ignore.
+void Dialog::keyPressEvent(QKeyEvent* e)
+{
+    const int key = e->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !(e->modifiers() & ~Qt::KeypadModifier)) {
+        int id = defaultId_ ? defaultId_ : IDOK;
+        if (auto* b = qobject_cast<QPushButton*>(focusWidget()))
+            id = b->property("dlgId").toInt();
+        command(id, BN_CLICKED);
+        return;
+    }
+    if (key == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        command(IDCANCEL, BN_CLICKED);
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+// The window manager's close is command 2, like Esc.
+void Dialog::closeEvent(QCloseEvent* e)
+{
+    e->ignore();
+    command(IDCANCEL, BN_CLICKED);
+}
+
+void Dialog::reject()
+{
+    command(IDCANCEL, BN_CLICKED);
+}
+
+ListBox::ListBox(Dialog* dlg, int id, bool notify)
+    : QListWidget(dlg), dlg_(dlg), id_(id), notify_(notify)
+{
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSortingEnabled(false);
+    setUniformItemSizes(true);
+}
+
+int ListBox::selectedRow() const
+{
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void ListBox::selectRow(int row)
+{
+    if (row < 0 || row >= count()) {
+        clearSelection();
+        setCurrentIndex(QModelIndex());
+        return;
+    }
+    setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+    scrollToItem(item(row));
+}
+
+template <class F> void ListBox::watch(F base)
+{
+    const int before = selectedRow();
+    base();
+    const int after = selectedRow();
+    if (notify_ && after >= 0 && after != before)
+        dlg_->command(id_, LBN_SELCHANGE);
+}
+
+void ListBox::mousePressEvent(QMouseEvent* e)
+{
+    watch([&] { QListWidget::mousePressEvent(e); });
+}
+
+void ListBox::mouseMoveEvent(QMouseEvent* e)
+{
+    watch([&] { QListWidget::mouseMoveEvent(e); });
+}
+
+void ListBox::mouseReleaseEvent(QMouseEvent* e)
+{
+    watch([&] { QListWidget::mouseReleaseEvent(e); });
+}
+
+void ListBox::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    watch([&] { QListWidget::mouseDoubleClickEvent(e); });
+    if (notify_ && itemAt(e->position().toPoint()))
+        dlg_->command(id_, LBN_DBLCLK);
+}
+
+void ListBox::keyPressEvent(QKeyEvent* e)
+{
+    const int key = e->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
+        e->ignore();
+        return;
+    }
+    watch([&] { QListWidget::keyPressEvent(e); });
+}

@@ -1,0 +1,66 @@
+// The dialog manager: a template made into widgets, its procedure fed with
+// messages, the keyboard handled the way a dialog manager does.
+#pragma once
+
+#include "platform/dlgtemplate.h"
+#include "platform/win.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QListWidget>
+
+class Dialog : public QDialog {
+public:
+    Dialog(const DlgTemplate& templ, QWidget* owner, DLGPROC proc);
+
+    // Runs the procedure; what it answers.
+    BOOL send(UINT msg, WPARAM wParam, LPARAM lParam);
+    // WM_COMMAND for control id with a notification code.
+    void command(int id, WORD notify);
+    QWidget* item(int id) const { return controls_.value(id); }
+    QList<int> ids() const { return controls_.keys(); }
+    const QString& templateName() const { return name_; }
+    // The first enabled tab stop in template order.
+    QWidget* firstTabStop() const;
+    void end(int result);
+    bool ended() const { return ended_; }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void reject() override;
+
+private:
+    void build(const DlgTemplate& templ);
+    void nameForScreenReaders(const DlgTemplate& templ);
+
+    DLGPROC proc_;
+    QString name_;
+    QHash<int, QWidget*> controls_;
+    QList<QWidget*> order_;
+    int defaultId_ = 0;
+    bool ended_ = false;
+};
+
+// A list box that tells its dialog of the user's selection changes and
+// double clicks (never of changes made by the program).
+class ListBox : public QListWidget {
+public:
+    ListBox(Dialog* dlg, int id, bool notify);
+    // The selected row, -1 when none.
+    int selectedRow() const;
+    void selectRow(int row);
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    template <class F> void watch(F base);
+    Dialog* dlg_;
+    int id_;
+    bool notify_;
+};

@@ -1,0 +1,68 @@
+// The File Open chooser: Qt's own file dialog, so that it looks and behaves
+// the same on every desktop and can be driven by keyboard and tests alike.
+#include "platform/codepage.h"
+#include "platform/win.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <cstring>
+
+namespace {
+
+// "Saved Games (*.sv*)" with pattern "*.sv*" is offered as it stands; a
+// description without its patterns in brackets gets them appended.
+QString QtFilter(const QString& description, const QString& pattern)
+{
+    QString patterns = pattern;
+    patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+    if (description.contains(QLatin1Char('(') + patterns + QLatin1Char(')')))
+        return description;
+    return description + QStringLiteral(" (") + patterns + QLatin1Char(')');
+}
+
+} // namespace
+
+BOOL GetOpenFileName(OPENFILENAME* ofn)
+{
+    if (!ofn || !ofn->lpstrFile || ofn->nMaxFile == 0)
+        return FALSE;
+    QStringList filters;
+    for (const char* p = ofn->lpstrFilter; p && *p;) {
+        const QString description = FromCp1252(p);
+        p += std::strlen(p) + 1;
+        if (!*p)
+            break;
+        filters.append(QtFilter(description, FromCp1252(p)));
+        p += std::strlen(p) + 1;
+    }
+
+    QFileDialog dlg(nullptr);
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    dlg.setAcceptMode(QFileDialog::AcceptOpen);
+    dlg.setFileMode(QFileDialog::ExistingFile);
+    dlg.setWindowModality(Qt::ApplicationModal);
+    if (!filters.isEmpty()) {
+        dlg.setNameFilters(filters);
+        const int index = ofn->nFilterIndex > 0 ? static_cast<int>(ofn->nFilterIndex) - 1 : 0;
+        dlg.selectNameFilter(filters.value(index, filters.first()));
+    }
+    const QString initial = (ofn->lpstrInitialDir && *ofn->lpstrInitialDir)
+        ? QFile::decodeName(ofn->lpstrInitialDir) : QDir::currentPath();
+    dlg.setDirectory(QDir(initial).exists() ? initial : QDir::currentPath());
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return FALSE;
+
+    // Paths stay in the file system's own encoding, byte for byte.
+    const QByteArray path = QFile::encodeName(QDir::toNativeSeparators(dlg.selectedFiles().first()));
+    if (path.size() + 1 > static_cast<qsizetype>(ofn->nMaxFile))
+        return FALSE;
+    std::memcpy(ofn->lpstrFile, path.constData(), static_cast<size_t>(path.size()) + 1);
+    const int slash = static_cast<int>(path.lastIndexOf('/'));
+    ofn->nFileOffset = static_cast<WORD>(slash + 1);
+    if (ofn->lpstrFileTitle && ofn->nMaxFileTitle > 0) {
+        const QByteArray title = path.mid(slash + 1).left(static_cast<int>(ofn->nMaxFileTitle) - 1);
+        std::memcpy(ofn->lpstrFileTitle, title.constData(), static_cast<size_t>(title.size()) + 1);
+    }
+    return TRUE;
+}

@@ -1,0 +1,147 @@
+// The main window, the quit message and the single running instance.
+#include "platform/instance.h"
+#include "platform/win.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QHash>
+#include <QIcon>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QPointer>
+#include <QWidget>
+#include <unistd.h>
+
+namespace {
+
+QHash<QString, WNDPROCFN>& Classes()
+{
+    static QHash<QString, WNDPROCFN> classes;
+    return classes;
+}
+
+bool quitPosted = false;
+int quitCode = 0;
+
+// Stands for the main window of the program that ran first; focusing it
+// asks that program to bring its dialog to the front.
+QWidget* remoteWindow = nullptr;
+QLocalSocket* remoteSocket = nullptr;
+
+QString ServerName()
+{
+    const QByteArray where = QCoreApplication::applicationDirPath().toUtf8();
+    const QByteArray hash = QCryptographicHash::hash(where, QCryptographicHash::Sha1).toHex().left(16);
+    return QStringLiteral("redar-%1-%2").arg(getuid()).arg(QString::fromLatin1(hash));
+}
+
+void BringToFront()
+{
+    QWidget* w = QApplication::activeModalWidget();
+    if (!w) {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->isVisible())
+                w = top;
+        }
+    }
+    if (w) {
+        w->showNormal();
+        w->raise();
+        w->activateWindow();
+    }
+}
+
+} // namespace
+
+HINSTANCE StartInstanceGuard()
+{
+    const QString name = ServerName();
+    auto* socket = new QLocalSocket(qApp);
+    socket->connectToServer(name);
+    if (socket->waitForConnected(500)) {
+        remoteSocket = socket;
+        return reinterpret_cast<HINSTANCE>(1);
+    }
+    delete socket;
+    auto* server = new QLocalServer(qApp);
+    server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!server->listen(name)) {
+        QLocalServer::removeServer(name);
+        server->listen(name);
+    }
+    QObject::connect(server, &QLocalServer::newConnection, server, [server] {
+        while (QLocalSocket* peer = server->nextPendingConnection()) {
+            QObject::connect(peer, &QLocalSocket::readyRead, peer, [peer] {
+                if (peer->readAll().contains("front"))
+                    BringToFront();
+            });
+            QObject::connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
+        }
+    });
+    return nullptr;
+}
+
+BOOL RegisterClass(const WNDCLASS* cls)
+{
+    if (!cls || !cls->lpszClassName || !cls->lpfnWndProc)
+        return FALSE;
+    Classes().insert(QString::fromLatin1(cls->lpszClassName), cls->lpfnWndProc);
+    return TRUE;
+}
+
+HWND CreateWindow(const char* cls, const char* title)
+{
+    const WNDPROCFN proc = Classes().value(QString::fromLatin1(cls));
+    if (!proc)
+        return nullptr;
+    // Never shown: it only owns the dialogs.
+    auto* w = new QWidget;
+    w->setObjectName(QString::fromLatin1(cls));
+    w->setWindowTitle(QString::fromLatin1(title));
+    w->setGeometry(1, 1, 1, 1);
+    proc(w, WM_CREATE, 0, 0);
+    return w;
+}
+
+HWND FindWindow(const char*, const char*)
+{
+    if (!remoteSocket)
+        return nullptr;
+    if (!remoteWindow)
+        remoteWindow = new QWidget;
+    return remoteWindow;
+}
+
+HWND SetFocus(HWND wnd)
+{
+    HWND previous = QApplication::focusWidget();
+    if (wnd && wnd == remoteWindow) {
+        remoteSocket->write("front\n");
+        remoteSocket->waitForBytesWritten(1000);
+        remoteSocket->disconnectFromServer();
+        return previous;
+    }
+    if (wnd)
+        wnd->setFocus(Qt::OtherFocusReason);
+    return previous;
+}
+
+void PostQuitMessage(int code)
+{
+    quitPosted = true;
+    quitCode = code;
+    QCoreApplication::exit(code);
+}
+
+int RunMessageLoop()
+{
+    if (quitPosted)
+        return quitCode;
+    return QCoreApplication::exec();
+}
+
+void SetProgramIcon(const char* resourcePath)
+{
+    QApplication::setWindowIcon(QIcon(QString::fromLatin1(resourcePath)));
+}

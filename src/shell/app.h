@@ -1,0 +1,9 @@
+// The program's entry point and its invisible main window.
+#pragma once
+#include "platform/win.h"
+
+extern HINSTANCE hInst;
+extern HWND hwndParent;
+extern const char szApp[];  // "Tvk Edit"
+
+LRESULT WNDPROC(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -1,0 +1,52 @@
+#include "shell/chooser.h"
+
+#include "settings/settings.h"
+
+#include <cstring>
+
+int OpenFileName(char* result, const char* filter)
+{
+    // The filter's last character separates its descriptions and patterns.
+    char list[128] = {};
+    const size_t length = std::strlen(filter);
+    if (length == 0 || length >= sizeof list - 1)
+        return 0;
+    std::memcpy(list, filter, length);
+    const char separator = filter[length - 1];
+    for (size_t i = 0; i < length; ++i) {
+        if (list[i] == separator)
+            list[i] = 0;
+    }
+
+    char file[80] = {};
+    char title[60] = {};
+    OPENFILENAME ofn;
+    ofn.lStructSize = sizeof ofn;
+    ofn.lpstrFilter = list;
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = sizeof file;
+    ofn.lpstrFileTitle = title;
+    ofn.nMaxFileTitle = sizeof title;
+    ofn.lpstrInitialDir = szDirName;
+    ofn.Flags = OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
+    if (!GetOpenFileName(&ofn))
+        return 0;
+
+    std::strcpy(result, file);
+    // The directory without the separator in front of the file name; for a
+    // file in the root of the file system that leaves nothing, so the root
+    // itself is remembered.
+    const size_t cut = ofn.nFileOffset > 0 ? ofn.nFileOffset - 1u : 0u;
+    file[cut] = 0;
+    std::strcpy(szDirName, cut == 0 ? "/" : file);
+    return 1;
+}
+
+int CheckR(HWND dlg, int first, int last)
+{
+    for (int id = first; id <= last; ++id) {
+        if (IsDlgButtonChecked(dlg, id))
+            return id - first;
+    }
+    return 1;
+}

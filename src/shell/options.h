@@ -1,0 +1,9 @@
+#pragma once
+#include "editor/limits.h"
+#include "platform/win.h"
+
+// Maximum and minimum of each Max entry, set when the dialog opens.
+extern LimPair OptLim[6];
+
+int Option(HWND owner);
+BOOL OPTDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -1,0 +1,480 @@
+// The dialog layer: a small template of the tests' own, run modally and
+// played as a user would.
+#include "player.h"
+
+#include "platform/dlgtemplate.h"
+#include "platform/win.h"
+#include "settings/settings.h"
+#include "shell/chooser.h"
+
+#include <QAccessible>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QTest>
+#include <QWidget>
+#include <cstring>
+
+namespace {
+
+const char* kProbe = R"(# a dialog of the tests' own
+DIALOG "Probe"
+CAPTION "Probe ""dialog"""
+FONT 8 "MS Sans Serif"
+FRAME 10 10 200 120
+STYLE POPUP CAPTION MODALFRAME
+CONTROL 101 EDITTEXT "" 40 4 40 12 BORDER TABSTOP
+CONTROL -1 LTEXT "Name :" 4 6 30 10
+CONTROL 102 EDITTEXT "" 40 20 40 12 BORDER
+CONTROL 103 EDITTEXT "" 40 36 40 12 BORDER TABSTOP
+CONTROL 110 AUTORADIOBUTTON "One" 100 4 40 10
+CONTROL 111 AUTORADIOBUTTON "Two" 100 16 40 10
+CONTROL 112 AUTORADIOBUTTON "Three" 100 28 40 10 GROUP
+CONTROL 113 AUTORADIOBUTTON "Four" 100 40 40 10
+CONTROL 120 AUTOCHECKBOX "Check" 100 52 40 10 TABSTOP
+CONTROL -1 LTEXT "Items :" 4 52 40 8
+CONTROL 130 LISTBOX "" 4 62 80 40 BORDER VSCROLL NOTIFY
+CONTROL 140 PUSHBUTTON "Send" 150 4 40 14 TABSTOP
+CONTROL 141 PUSHBUTTON "Post" 150 20 40 14 TABSTOP
+CONTROL 142 PUSHBUTTON "Message" 150 36 40 14 TABSTOP
+CONTROL 2 PUSHBUTTON "Close" 150 100 40 14 TABSTOP
+)";
+
+QStringList events;
+bool closeOnCancel = false;
+
+void Log(const QString& e)
+{
+    events.append(e);
+}
+
+BOOL ProbeProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_INITDIALOG) {
+        Log(QStringLiteral("init %1").arg(lParam));
+        RequireControls(dlg, {101, 102, 103, 110, 111, 112, 113, 120, 130, 140, 141, 142, 2});
+        CheckRadioButton(dlg, 110, 111, 110);
+        CheckRadioButton(dlg, 112, 113, 113);
+        return TRUE;
+    }
+    if (msg != WM_COMMAND)
+        return FALSE;
+    const int id = static_cast<int>(wParam);
+    const WORD notify = HIWORD(lParam);
+    Log(QStringLiteral("command %1/%2").arg(id).arg(notify));
+    switch (id) {
+    case 140:
+        SendMessage(dlg, WM_COMMAND, 500, 0);
+        Log(QStringLiteral("send returned"));
+        break;
+    case 141:
+        PostMessage(dlg, WM_COMMAND, 501, 0);
+        Log(QStringLiteral("post returned"));
+        break;
+    case 142:
+        MessageBox(dlg, "Some \"text\"\xB4", "Note", MB_ICONEXCLAMATION | MB_OK);
+        Log(QStringLiteral("message closed"));
+        break;
+    case 2:
+        if (closeOnCancel)
+            EndDialog(dlg, 7);
+        break;
+    case 999:
+        EndDialog(dlg, 42);
+        break;
+    }
+    return TRUE;
+}
+
+DlgTemplate Probe()
+{
+    DlgTemplate t;
+    QString error;
+    if (!ParseTemplate(QString::fromUtf8(kProbe), QStringLiteral("Probe"), &t, &error))
+        qFatal("%s", qPrintable(error));
+    return t;
+}
+
+int RunProbe(LPARAM param = 5)
+{
+    return DialogBoxIndirectParam(Probe(), nullptr, ProbeProc, param);
+}
+
+} // namespace
+
+class TestPlatform : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        events.clear();
+        closeOnCancel = false;
+        testenv::freshDir(QStringLiteral("platform"));
+    }
+
+    void parseErrorsNameTheTemplate_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unknown kind") << "CONTROL 5 SLIDER \"\" 1 1 1 1" << "unknown control kind \"SLIDER\"";
+        QTest::newRow("duplicate id") << "CONTROL 1 LTEXT \"a\" 1 1 1 1\nCONTROL 1 LTEXT \"b\" 1 1 1 1" << "duplicate control id 1";
+        QTest::newRow("unknown style") << "CONTROL 5 LTEXT \"a\" 1 1 1 1 WOBBLY" << "unknown style \"WOBBLY\"";
+        QTest::newRow("open string") << "CONTROL 5 LTEXT \"a 1 1 1 1" << "unterminated string";
+    }
+    void parseErrorsNameTheTemplate()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, message);
+        DlgTemplate t;
+        QString error;
+        const QString text = QStringLiteral("DIALOG \"Bad\"\nFRAME 0 0 10 10\n") + line;
+        QVERIFY(!ParseTemplate(text, QStringLiteral("Bad"), &t, &error));
+        QVERIFY2(error.startsWith(QStringLiteral("dialog template Bad, line ")), qPrintable(error));
+        QVERIFY2(error.contains(message), qPrintable(error));
+    }
+
+    void everyResourceTemplateParses()
+    {
+        const QStringList names = TemplateNames();
+        QVERIFY(!names.isEmpty());
+        for (const QString& name : names) {
+            const DlgTemplate& t = LoadTemplate(name.toUpper());
+            QCOMPARE(t.name.toLower(), name.toLower());
+        }
+    }
+
+    void textsAndQuotes()
+    {
+        const DlgTemplate t = Probe();
+        QCOMPARE(t.caption, QStringLiteral("Probe \"dialog\""));
+        QCOMPARE(t.controls.size(), 15);
+        QCOMPARE(t.controls[0].id, 101);
+        QVERIFY(t.controls[0].border && t.controls[0].tabStop && !t.controls[0].readOnly);
+    }
+
+    // A dialog unit is a quarter of the average character width and an
+    // eighth of the character height of the dialog font.
+    void layoutFromDialogUnits()
+    {
+        QString err = Player::play([] { RunProbe(); }, [](Player& p) {
+            p.waitDialog(QStringLiteral("Probe \"dialog\""));
+            p.onGui([&] {
+                QWidget* dlg = QApplication::activeModalWidget();
+                const QFontMetrics fm(dlg->font());
+                const int avg = (fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 26 + 1) / 2;
+                QWidget* edit = GetDlgItem(dlg, 101);
+                QWidget* button = GetDlgItem(dlg, 140);
+                // 40 units wide = 10 average characters; y 20 units = 2.5 lines.
+                if (edit->width() != 10 * avg || GetDlgItem(dlg, 102)->y() != (20 * fm.height() + 4) / 8
+                    || button->x() != (150 * avg + 2) / 4 || dlg->width() != 50 * avg)
+                    p.fail(QStringLiteral("layout is off: edit %1 wide, avg %2").arg(edit->width()).arg(avg));
+            });
+            p.click(2);
+            p.key(Qt::Key_Escape);
+            p.onGui([] { closeOnCancel = true; });
+            p.click(2);
+        });
+        QVERIFY2(err.isEmpty(), qPrintable(err));
+        QCOMPARE(events.mid(0, 1), QStringList{QStringLiteral("init 5")});
+    }
+
+    void tabOrderFollowsTemplate()
+    {
+        QList<int> forward, backward;
+        QString err = Player::play([] { RunProbe(); }, [&](Player& p) {
+            p.waitDialog(QStringLiteral("Probe \"dialog\""));
+            forward.append(p.focusId());
+            for (int i = 0; i < 6; ++i) {
+                p.key(Qt::Key_Tab);
+                forward.append(p.focusId());
+            }
+            p.key(Qt::Key_Backtab, Qt::ShiftModifier);
+            backward.append(p.focusId());
+            p.key(Qt::Key_Backtab, Qt::ShiftModifier);
+            backward.append(p.focusId());
+            p.onGui([] { closeOnCancel = true; });
+            p.click(2);
+        });
+        QVERIFY2(err.isEmpty(), qPrintable(err));
+        // 102 and the radios and list have no tab stop.
+        QCOMPARE(forward, (QList<int>{101, 103, 120, 140, 141, 142, 2}));
+        QCOMPARE(backward, (QList<int>{142, 141}));
+    }
+
+    void enterAndEscape()
+    {
+        int result = -1;
+        QString err = Player::play([&] { result = RunProbe(); }, [](Player& p) {
+            p.waitDialog(QStringLiteral("Probe \"dialog\""));
+            p.focus(101);
+            p.key(Qt::Key_Return);   // no default button: command 1
+            p.focus(141);
+            p.key(Qt::Key_Return);   // a push button: its own command
+            p.key(Qt::Key_Escape);   // command 2, which the procedure ignores
+            PCOMPARE(p, p.caption(), QStringLiteral("Probe \"dialog\""));
+            p.onGui([] { SendMessage(QApplication::activeModalWidget(), WM_COMMAND, 999, 0); });
+        });
+        QVERIFY2(err.isEmpty(), qPrintable(err));
+        QCOMPARE(result, 42);
+        QVERIFY(events.contains(QStringLiteral("command 1/0")));
+        QVERIFY(events.contains(QStringLiteral("command 141/0")));
+        QVERIFY(events.contains(QStringLiteral("command 2/0")));
+    }
+
+    void closeBoxIsCommandTwo()
+    {
+        int result = -1;
+        QString err = Player::play([&] { result = RunProbe(); }, [](Player& p) {
+            p.waitDialog(QStringLiteral("Probe \"dialog\""));
+            p.onGui([] { QApplication::activeModalWidget()->close(); });
+            PCOMPARE(p, p.caption(), QStringLiteral("Probe \"dialog\""));
+            p.onGui([] { closeOnCancel = true; });
+            p.onGui([] { QApplication::activeModalWidget()->close(); });
+            p.waitClosed();
+        });
+        QVERIFY2(err.isEmpty(), qPrintable(err));
+        QCOMPARE(result, 7);
+        QCOMPARE(events.count(QStringLiteral("command 2/0")), 2);
+    }
+
+    void sentRunsAtOncePostedLater()
+    {
+        QString err = Player::play([] { RunProbe(); }, [](Player& p) {
+            p.waitDialog(QStringLiteral("Probe \"dialog\""));
+            p.click(140);
+            p.click(141);
+            p.sync();
+            p.onGui([] { closeOnCancel = true; });
+            p.click(2);
+        });
+        QVERIFY2(err.isEmpty(), qPrintable(err));
+        const QStringList expected = {
+            QStringLiteral("command 140/0"), QStringLiteral("command 500/0"), QStringLiteral("send returned"),
+            QStringLiteral("command 141/0"), QStringLiteral("post returned"), QStringLiteral("command 501/0"),
+        };
+        QCOMPARE(events.mid(1, 6), expected);
+    }
+
+    void oneCheckedRadioPerGroup()
+    {
+        QString err = Player::play([] { RunProbe(); }, [](Player& p) {
+            p.waitDialog(QStringLiteral("Probe \"dialog\""));
+            PCHECK(p, p.checked(110) && !p.checked(111) && !p.checked(112) && p.checked(113));
+            p.click(111);
+            PCHECK(p, !p.checked(110) && p.checked(111) && p.checked(113));
+            p.click(112);
+            PCHECK(p, p.checked(111) && p.checked(112) && !p.checked(113));
+            p.click(120);
+            PCHECK(p, p.checked(120));
+            p.onGui([] {
+                HWND dlg = QApplication::activeModalWidget();
+                CheckRadioButton(dlg, 110, 113, 110);
+                if (IsDlgButtonChecked(dlg, 111) || IsDlgButtonChecked(dlg, 112) || !IsDlgButtonChecked(dlg, 110))
+                    throw std::runtime_error("CheckRadioButton left another button checked");
+            });
+            p.onGui([] { closeOnCancel = true; });
+            p.click(2);
+        });
+        QVERIFY2(err.isEmpty(), qPrintable(err));
+        QVERIFY(events.contains(QStringLiteral("command 111/0")));
+        QVERIFY(events.contains(QStringLiteral("command 120/0")));
+    }
+
+    void listOperationsKeepOrder()
+    {
+        QString err = Player::play([] { RunProbe(); }, [](Player& p) {
+            p.waitDialog(QStringLiteral("Probe \"dialog\""));
+            p.onGui([] {
+                HWND dlg = QApplication::activeModalWidget();
+                HWND list = GetDlgItem(dlg, 130);
+                for (const char* s : {"b", "a", "c", "\xB4"})
+                    SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+                SendMessage(list, LB_DELETESTRING, 1, 0);
+                SendMessage(list, LB_INSERTSTRING, 1, reinterpret_cast<LPARAM>("z"));
+                SendMessage(list, LB_SETCURSEL, 1, 0);
+            });
+            PCOMPARE(p, p.items(130), (QStringList{QStringLiteral("b"), QStringLiteral("z"), QStringLiteral("c"), QStringLiteral("\u00B4")}));
+            PCOMPARE(p, p.current(130), 1);
+            p.onGui([&] {
+                HWND dlg = QApplication::activeModalWidget();
+                char buf[8];
+                const LRESULT n = SendDlgItemMessage(dlg, 130, LB_GETTEXT, 3, reinterpret_cast<LPARAM>(buf));
+                if (n != 1 || static_cast<unsigned char>(buf[0]) != 0xB4 || buf[1] != 0)
+                    p.fail(QStringLiteral("LB_GETTEXT gave the wrong bytes"));
+                if (SendDlgItemMessage(dlg, 130, LB_GETCOUNT, 0, 0) != 4 || SendDlgItemMessage(dlg, 130, LB_GETTEXT, 9, reinterpret_cast<LPARAM>(buf)) != LB_ERR)
+                    p.fail(QStringLiteral("count or range check is wrong"));
+            });
+            p.select(130, 2);
+            PCOMPARE(p, p.current(130), 2);
+            p.doubleClick(130, 0);
+            p.key(Qt::Key_Down);
+            PCOMPARE(p, p.current(130), 1);
+            p.onGui([] {
+                HWND dlg = QApplication::activeModalWidget();
+                SendDlgItemMessage(dlg, 130, LB_RESETCONTENT, 0, 0);
+                if (SendDlgItemMessage(dlg, 130, LB_GETCURSEL, 0, 0) != LB_ERR)
+                    throw std::runtime_error("an empty list has a selection");
+            });
+            p.onGui([] { closeOnCancel = true; });
+            p.click(2);
+        });
+        QVERIFY2(err.isEmpty(), qPrintable(err));
+        // The program's own LB_SETCURSEL notifies nothing; the user's clicks do.
+        const QStringList listEvents = events.filter(QStringLiteral("command 130/"));
+        QCOMPARE(listEvents, (QStringList{QStringLiteral("command 130/1"), QStringLiteral("command 130/1"),
+                                          QStringLiteral("command 130/2"), QStringLiteral("command 130/1")}));
+    }
+
+    void textLimitsAndAccessibleNames()
+    {
+        QString err = Player::play([] { RunProbe(); }, [](Player& p) {
+            p.waitDialog(QStringLiteral("Probe \"dialog\""));
+            p.type(101, QStringLiteral("123456789"));
+            p.onGui([&] {
+                HWND dlg = QApplication::activeModalWidget();
+                char buf[8];
+                std::memset(buf, 'x', sizeof buf);
+                const int n = GetDlgItemText(dlg, 101, buf, 8);
+                if (n != 7 || std::strcmp(buf, "1234567") != 0)
+                    p.fail(QStringLiteral("GetDlgItemText did not cut at 7"));
+                const QString name = QAccessible::queryAccessibleInterface(GetDlgItem(dlg, 101))->text(QAccessible::Name);
+                const QString list = QAccessible::queryAccessibleInterface(GetDlgItem(dlg, 130))->text(QAccessible::Name);
+                const QString button = QAccessible::queryAccessibleInterface(GetDlgItem(dlg, 140))->text(QAccessible::Name);
+                if (name != QStringLiteral("Name") || list != QStringLiteral("Items") || button != QStringLiteral("Send"))
+                    p.fail(QStringLiteral("accessible names: %1, %2, %3").arg(name, list, button));
+            });
+            p.onGui([] { closeOnCancel = true; });
+            p.click(2);
+        });
+        QVERIFY2(err.isEmpty(), qPrintable(err));
+    }
+
+    void messageBoxAsGiven()
+    {
+        QString err = Player::play([] { RunProbe(); }, [](Player& p) {
+            p.waitDialog(QStringLiteral("Probe \"dialog\""));
+            p.click(142);
+            const Player::Message m = p.waitMessage();
+            PCOMPARE(p, m.caption, QStringLiteral("Note"));
+            PCOMPARE(p, m.text, QStringLiteral("Some \"text\"\u00B4"));
+            PCOMPARE(p, m.buttons, QStringList{QStringLiteral("OK")});
+            PCHECK(p, m.exclamation);
+            p.answer(QStringLiteral("OK"));
+            p.waitDialog(QStringLiteral("Probe \"dialog\""));
+            p.onGui([] { closeOnCancel = true; });
+            p.click(2);
+        });
+        QVERIFY2(err.isEmpty(), qPrintable(err));
+        QVERIFY(events.contains(QStringLiteral("message closed")));
+    }
+
+    void yesNoDefaultsToNo()
+    {
+        int answer = 0;
+        QString err = Player::play([&] { answer = MessageBox(nullptr, "Discard?", "Note", MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2); },
+                                   [](Player& p) {
+                                       const Player::Message m = p.waitMessage();
+                                       PCOMPARE(p, m.defaultButton, QStringLiteral("No"));
+                                       p.key(Qt::Key_Return);
+                                   });
+        QVERIFY2(err.isEmpty(), qPrintable(err));
+        QCOMPARE(answer, static_cast<int>(IDNO));
+    }
+
+    void chooserGivesPathAndRemembersDirectory()
+    {
+        const QString dir = testenv::freshDir(QStringLiteral("chooser"));
+        QDir().mkpath(dir + QStringLiteral("/saves"));
+        const QString file = testenv::writeFile(dir + QStringLiteral("/saves"), QStringLiteral("GAME.SV1"), {1, 2, 3});
+        std::strcpy(szDirName, "");
+        char result[80] = "unchanged";
+        int first = -1, second = -1;
+        QString remembered, afterCancel, resultAfterCancel;
+        QString openedIn, openedAgainIn;
+        QStringList filters, filtersAgain;
+        QString selected;
+        QString err = Player::play([&] {
+            first = OpenFileName(result, "Saved Games (*.sv*)|*.sv*|");
+            remembered = QString::fromLocal8Bit(szDirName);
+            second = OpenFileName(result, "Saved Games (*.sv*)|*.sv*|");
+            afterCancel = QString::fromLocal8Bit(szDirName);
+            resultAfterCancel = QString::fromLocal8Bit(result);
+        }, [&](Player& p) {
+            p.waitChooser();
+            openedIn = p.chooserDirectory();
+            filters = p.chooserFilters();
+            selected = p.chooserSelectedFilter();
+            p.choose(file);
+            p.waitChooser();
+            openedAgainIn = p.chooserDirectory();
+            filtersAgain = p.chooserFilters();
+            p.cancelChooser();
+        });
+        QVERIFY2(err.isEmpty(), qPrintable(err));
+        QCOMPARE(first, 1);
+        QCOMPARE(second, 0);
+        QCOMPARE(openedIn, QFileInfo(dir).canonicalFilePath());
+        QCOMPARE(filters, QStringList{QStringLiteral("Saved Games (*.sv*)")});
+        QCOMPARE(selected, filters.value(0));
+        QCOMPARE(filtersAgain, filters);
+        QCOMPARE(remembered, dir + QStringLiteral("/saves"));
+        QCOMPARE(openedAgainIn, QFileInfo(dir + QStringLiteral("/saves")).canonicalFilePath());
+        QCOMPARE(afterCancel, remembered);
+        QCOMPARE(resultAfterCancel, file);
+    }
+
+    void chooserOffersTheGivenPattern()
+    {
+        testenv::freshDir(QStringLiteral("pattern"));
+        char result[80] = {};
+        QStringList filters;
+        QString err = Player::play([&] { OpenFileName(result, "Rizirev (*.eqp)|*.eqp|"); }, [&](Player& p) {
+            p.waitChooser();
+            filters = p.chooserFilters();
+            p.cancelChooser();
+        });
+        QVERIFY2(err.isEmpty(), qPrintable(err));
+        QCOMPARE(filters, QStringList{QStringLiteral("Rizirev (*.eqp)")});
+    }
+
+    // The test driver itself: a failed check ends the script with its
+    // message, and the dialog left open is closed so the test goes on.
+    void playerReportsFailuresAndCloses()
+    {
+        int result = -1;
+        QString err = Player::play([&] { result = RunProbe(); }, [](Player& p) {
+            p.waitDialog(QStringLiteral("Probe \"dialog\""));
+            PCOMPARE(p, p.text(101), QStringLiteral("not there"));
+        });
+        QVERIFY(err.contains(QStringLiteral("p.text(101) is \"\", expected \"not there\"")));
+        QCOMPARE(result, 0);
+        err = Player::play([] {}, [](Player& p) {
+            p.waitMs = 200;
+            p.waitDialog(QStringLiteral("Never"));
+        });
+        QVERIFY(err.contains(QStringLiteral("no dialog \"Never\" came up")));
+    }
+
+    void checkRCountsFromFirst()
+    {
+        QString err = Player::play([] { RunProbe(); }, [](Player& p) {
+            p.waitDialog(QStringLiteral("Probe \"dialog\""));
+            p.click(111);
+            p.onGui([&] {
+                HWND dlg = QApplication::activeModalWidget();
+                if (CheckR(dlg, 110, 111) != 1 || CheckR(dlg, 112, 113) != 1 || CheckR(dlg, 110, 113) != 1)
+                    p.fail(QStringLiteral("CheckR counts wrongly"));
+                CheckRadioButton(dlg, 110, 111, 110);
+                CheckRadioButton(dlg, 112, 113, 112);
+                if (CheckR(dlg, 110, 113) != 0 || CheckR(dlg, 112, 113) != 0)
+                    p.fail(QStringLiteral("CheckR counts wrongly after CheckRadioButton"));
+            });
+            p.onGui([] { closeOnCancel = true; });
+            p.click(2);
+        });
+        QVERIFY2(err.isEmpty(), qPrintable(err));
+    }
+};
+
+QTEST_MAIN(TestPlatform)
+#include "test_platform.moc"
