@@ -58,7 +58,8 @@ extern ssize_t (*SaveWriteHook)(int fd, const void* buf, size_t count);
 void FreeImage();
 
 // What the file was when last read or saved: 1 when its content on disk now
-// differs from that (length and time are a first look, a digest decides).
+// differs from that (the length is a first look, the whole content decides;
+// the time stamp alone decides nothing).
 // 0 when unchanged; also 0 when no game is loaded. A file that is gone or
 // unreadable counts as changed.
 int DiskChanged();

@@ -1,0 +1,169 @@
+#include "files/equipment.h"
+
+#include "settings/settings.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+
+char eqpStr[kEqpCount][20] = {};
+uint8_t eqpClass[kEqpCount] = {};
+uint8_t* TvStr = nullptr;
+size_t TvLen = 0;
+
+const char* const kClassNames[17] = {
+    "Infantry", "Tank", "Recon", "Anti-tank", "Artillery", "Anti-aircraft",
+    "Air-defense", "Fortification", "Fighter", "Tact. Bomber", "Level bomber",
+    "Submarine", "Destroyer", "Capital ship", "Carrier", "Land transp", "Air transp",
+};
+const char* const kTargetNames[4] = {"Soft", "Hard", "Air", "Naval"};
+
+namespace {
+
+// Opens path read-only; -1 when it cannot be opened or is not a regular
+// file (a directory or a FIFO is not an equipment file).
+int OpenRegular(const char* path)
+{
+    if (!path)
+        return -1;
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+ssize_t ReadAt(int fd, uint8_t* buf, size_t count, off_t offset)
+{
+    size_t done = 0;
+    while (done < count) {
+        ssize_t n = pread(fd, buf + done, count - done, offset + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    return static_cast<ssize_t>(done);
+}
+
+void FillList(EqpList& list, uint16_t filter, uint16_t all, bool none)
+{
+    list.Reset();
+    if (none)
+        list.Add("<None>");
+    int added = none ? 1 : 0;
+    for (int i = 0; i < kEqpCount; ++i) {
+        if (eqpClass[i] == filter || filter == all) {
+            char name[20];
+            std::memcpy(name, eqpStr[i], 19);
+            name[19] = 0;
+            list.Add(name);
+            ++added;
+        }
+    }
+    if (added)
+        list.SelectFirst();
+}
+
+} // namespace
+
+int LoadEQP(const char* path)
+{
+    int fd = OpenRegular(path);
+    if (fd < 0)
+        return 0;
+    // Filled aside and copied at the end, so the catalogue is never half old.
+    static char names[kEqpCount][20];
+    static uint8_t classes[kEqpCount];
+    for (int i = 0; i < kEqpCount; ++i) {
+        // Record i starts at 52 + 50 * i; its name is bytes 0..19 and its
+        // class byte 20. Only the first 40 bytes are read.
+        uint8_t rec[40] = {};
+        ssize_t got = ReadAt(fd, rec, sizeof rec, kEqpHeader + static_cast<off_t>(kEqpRecord) * i);
+        std::memset(names[i], 0, sizeof names[i]);
+        classes[i] = 0;
+        // A record whose name and class lie (partly) beyond the end of the
+        // file stays an empty name of class 0.
+        if (got < 21)
+            continue;
+        // A name without a zero in its 20 bytes keeps its first 19.
+        size_t len = strnlen(reinterpret_cast<const char*>(rec), 19);
+        std::memcpy(names[i], rec, len);
+        classes[i] = rec[20];
+    }
+    close(fd);
+    std::memcpy(eqpStr, names, sizeof eqpStr);
+    std::memcpy(eqpClass, classes, sizeof eqpClass);
+    return 1;
+}
+
+int LoadAllEqp()
+{
+    int fd = OpenRegular(szEqpName);
+    if (fd < 0)
+        return 0;
+    off_t len = lseek(fd, 0, SEEK_END);
+    uint8_t* buf = nullptr;
+    if (len >= 0)
+        buf = new (std::nothrow) uint8_t[static_cast<size_t>(len) + 1];
+    if (!buf || ReadAt(fd, buf, static_cast<size_t>(len), 0) != len) {
+        close(fd);
+        delete[] buf;
+        return 0;
+    }
+    close(fd);
+    delete[] TvStr;
+    TvStr = buf;
+    TvLen = static_cast<size_t>(len);
+    return 1;
+}
+
+void FreeAllEqp()
+{
+    delete[] TvStr;
+    TvStr = nullptr;
+    TvLen = 0;
+}
+
+int FindEqp(const char* text)
+{
+    if (!text)
+        return -1;
+    size_t len = std::strlen(text);
+    for (int i = 0; i < kEqpCount; ++i) {
+        if (strnlen(eqpStr[i], 19) == len && std::memcmp(eqpStr[i], text, len) == 0)
+            return i;
+    }
+    return -1;
+}
+
+int EqpStat(int e, int k)
+{
+    if (!TvStr || e < 0 || e >= kEqpCount || k < 0 || k >= kEqpRecord)
+        return -1;
+    size_t at = kEqpHeader + static_cast<size_t>(kEqpRecord) * e + k;
+    return at < TvLen ? TvStr[at] : -1;
+}
+
+void GetList2(EqpList& list, uint16_t filter)
+{
+    FillList(list, filter, 11, false);
+}
+
+void GetViewList(EqpList& list, uint16_t filter)
+{
+    FillList(list, filter, 17, false);
+}
+
+void GetTransList(EqpList& list, uint16_t filter)
+{
+    FillList(list, filter, 17, true);
+}

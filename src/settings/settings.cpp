@@ -1,0 +1,248 @@
+#include "settings/settings.h"
+
+#include "platform/module.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+char szEqpName[80] = {};
+char szDirName[80] = {};
+char MaxArr[6][10] = {};
+int16_t MaxTrue[6] = {};
+
+namespace {
+
+// The settings file is read as one chain: line, line, six words, six
+// flags. Once a read reaches the end of the text, or a flag finds no
+// number, every later read of the chain fails.
+struct Chain {
+    std::string text;
+    size_t pos = 0;
+    bool broken = false;
+
+    bool AtEnd() const { return pos >= text.size(); }
+    static bool Space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+    // A line of at most 79 characters; the line end is consumed, not stored.
+    // The rest of a longer line is skipped, so the next read starts on the
+    // next line.
+    void Line(char* out, size_t cap)
+    {
+        out[0] = 0;
+        if (broken || AtEnd()) {
+            broken = true;
+            return;
+        }
+        size_t n = 0;
+        while (!AtEnd() && text[pos] != '\n') {
+            if (n + 1 < cap)
+                out[n++] = text[pos];
+            ++pos;
+        }
+        out[n] = 0;
+        if (AtEnd())
+            broken = true;
+        else
+            ++pos;
+    }
+
+    void SkipSpace()
+    {
+        while (!AtEnd() && Space(text[pos]))
+            ++pos;
+    }
+
+    // A word of at most 9 characters after white space; the rest of a
+    // longer word is skipped.
+    void Word(char* out, size_t cap)
+    {
+        out[0] = 0;
+        if (!broken)
+            SkipSpace();
+        if (broken || AtEnd()) {
+            broken = true;
+            return;
+        }
+        size_t n = 0;
+        while (!AtEnd() && !Space(text[pos])) {
+            if (n + 1 < cap)
+                out[n++] = text[pos];
+            ++pos;
+        }
+        out[n] = 0;
+        if (AtEnd())
+            broken = true;
+    }
+
+    // A signed decimal integer after white space, read the way %d reads it;
+    // a value beyond the 16-bit range is held at its nearest end.
+    void Flag(int16_t* out)
+    {
+        if (!broken)
+            SkipSpace();
+        if (broken || AtEnd()) {
+            broken = true;
+            return;
+        }
+        bool negative = false;
+        if (text[pos] == '+' || text[pos] == '-')
+            negative = text[pos++] == '-';
+        long value = 0;
+        bool digits = false;
+        while (!AtEnd() && text[pos] >= '0' && text[pos] <= '9') {
+            digits = true;
+            if (value <= 100000)
+                value = value * 10 + (text[pos] - '0');
+            ++pos;
+        }
+        if (!digits) {
+            broken = true;
+            return;
+        }
+        if (negative)
+            value = -value;
+        *out = static_cast<int16_t>(value < INT16_MIN ? INT16_MIN : value > INT16_MAX ? INT16_MAX : value);
+        if (AtEnd())
+            broken = true;
+    }
+};
+
+bool ReadWhole(const char* path, std::string* text)
+{
+    FILE* f = std::fopen(path, "rb");
+    if (!f)
+        return false;
+    struct stat st;
+    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
+        std::fclose(f);
+        return false;
+    }
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        text->append(buf, n);
+    std::fclose(f);
+    return true;
+}
+
+bool WriteAll(int fd, const std::string& data)
+{
+    size_t done = 0;
+    while (done < data.size()) {
+        ssize_t n = write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+int LoadIni()
+{
+    return LoadIniFrom("redar.ini");
+}
+
+int LoadIniFrom(const char* path)
+{
+    std::string raw;
+    if (!path || !ReadWhole(path, &raw))
+        return 0;
+    // Carriage returns are never part of a line, so CR LF and LF alone read
+    // the same.
+    Chain chain;
+    for (char c : raw)
+        if (c != '\r')
+            chain.text += c;
+    chain.Line(szEqpName, sizeof szEqpName);
+    chain.Line(szDirName, sizeof szDirName);
+    for (auto& value : MaxArr)
+        chain.Word(value, sizeof value);
+    for (auto& flag : MaxTrue)
+        chain.Flag(&flag);
+    return 1;
+}
+
+void SaveIniFor(const char* programPath)
+{
+    if (!programPath)
+        return;
+    const char* at = std::strstr(programPath, "REDAR.EXE");
+    if (!at)
+        return;
+    std::string target(programPath, static_cast<size_t>(at - programPath));
+    target += "redar.ini";
+
+    // The same bytes on every platform: CR LF written out, no line end after
+    // the last flag.
+    std::string data(szEqpName, strnlen(szEqpName, sizeof szEqpName));
+    data += "\r\n";
+    data.append(szDirName, strnlen(szDirName, sizeof szDirName));
+    data += "\r\n";
+    for (const auto& value : MaxArr) {
+        data.append(value, strnlen(value, sizeof value));
+        data += ' ';
+    }
+    for (int16_t flag : MaxTrue)
+        data += std::to_string(flag) + ' ';
+
+    // A settings file that may not be written stays as it is, as it would
+    // for a plain open for writing (a superuser included).
+    struct stat st;
+    bool exists = stat(target.c_str(), &st) == 0;
+    if (exists && (!S_ISREG(st.st_mode) || access(target.c_str(), W_OK) != 0
+                   || (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0))
+        return;
+    mode_t mode = exists ? (st.st_mode & 07777) : 0;
+    if (!exists) {
+        mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+
+    // Written beside the old file and renamed over it, so a failed write
+    // never leaves a cut settings file behind.
+    std::string temp = target + ".XXXXXX";
+    int fd = mkstemp(temp.data());
+    if (fd < 0)
+        return;
+    bool ok = WriteAll(fd, data) && fchmod(fd, mode) == 0 && fsync(fd) == 0;
+    if (close(fd) != 0)
+        ok = false;
+    if (!ok || std::rename(temp.c_str(), target.c_str()) != 0)
+        unlink(temp.c_str());
+}
+
+void SaveIni()
+{
+    char path[120];
+    if (GetModuleFileName(nullptr, path, sizeof path) <= 0)
+        return;
+    SaveIniFor(path);
+}
+
+void DefMax()
+{
+    static const char* const kDefaults[6] = {"599", "15", "255", "255", "8", "50"};
+    for (int k = 0; k < 6; ++k) {
+        std::strcpy(MaxArr[k], kDefaults[k]);
+        MaxTrue[k] = 1;
+    }
+}
+
+void ClearSettings()
+{
+    std::memset(szEqpName, 0, sizeof szEqpName);
+    std::memset(szDirName, 0, sizeof szDirName);
+    std::memset(MaxArr, 0, sizeof MaxArr);
+    std::memset(MaxTrue, 0, sizeof MaxTrue);
+}
