@@ -201,6 +201,29 @@ private slots:
         QCOMPARE(backward, (QList<int>{142, 141}));
     }
 
+    // Arrow keys move among the controls of a group, also to those without
+    // a tab stop: the group from radio 112 runs to the end of the template.
+    void arrowsMoveWithinGroup()
+    {
+        QList<int> seen;
+        QString err = Player::play([] { RunProbe(); }, [&](Player& p) {
+            p.waitDialog(QStringLiteral("Probe \"dialog\""));
+            p.focus(140);
+            p.key(Qt::Key_Down);
+            seen.append(p.focusId());
+            p.key(Qt::Key_Up);
+            p.key(Qt::Key_Up);
+            seen.append(p.focusId());
+            p.focus(2);
+            p.key(Qt::Key_Right);
+            seen.append(p.focusId());
+            p.onGui([] { closeOnCancel = true; });
+            p.click(2);
+        });
+        QVERIFY2(err.isEmpty(), qPrintable(err));
+        QCOMPARE(seen, (QList<int>{141, 130, 112}));
+    }
+
     void enterAndEscape()
     {
         int result = -1;

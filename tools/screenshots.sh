@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Renders every dialog of the editor offscreen into docs/ (at 100 %, and the
-# main dialog also at 150 % and 200 % screen scale).
+# Renders every dialog of the editor offscreen into docs/, at 100 %
+# (docs/<Name>.png) and at 150 % and 200 % screen scale (docs/<Name>@1.5x.png,
+# docs/<Name>@2x.png).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$here/tools/deps.sh"
@@ -10,7 +11,7 @@ cmake --build "$build" --target render-dialog
 mkdir -p "$here/docs"
 for name in Tarvok2 New unable Options Info Transport Stat; do
   "$build/tools/render-dialog" "$name" "$here/docs/$name.png"
-done
-for scale in 1.5 2; do
-  "$build/tools/render-dialog" Tarvok2 "$here/docs/Tarvok2@${scale}x.png" --scale "$scale"
+  for scale in 1.5 2; do
+    "$build/tools/render-dialog" "$name" "$here/docs/$name@${scale}x.png" --scale "$scale"
+  done
 done

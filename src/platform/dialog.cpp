@@ -41,9 +41,11 @@ int MulDiv(int a, int b, int c)
     return (a * b + c / 2) / c;
 }
 
-// A label's text as a screen reader should read it: no '&', no colon at the end.
+// A label's text as a screen reader should read it: its first line, no '&',
+// no colon at the end.
 QString LabelName(QString text)
 {
+    text = text.section(QLatin1Char('\n'), 0, 0);
     text.remove(QLatin1Char('&'));
     text = text.trimmed();
     while (text.endsWith(QLatin1Char(':')))
@@ -152,7 +154,10 @@ void Dialog::build(const DlgTemplate& templ)
         w->setFocusPolicy(!focusable ? Qt::NoFocus : c.tabStop ? Qt::StrongFocus : Qt::ClickFocus);
         if (id != -1)
             controls_.insert(id, w);
+        groupStart_.append(order_.isEmpty() || c.group);
         order_.append(w);
+        if (c.kind == DlgControl::PushButton || c.kind == DlgControl::DefPushButton || c.kind == DlgControl::AutoCheck)
+            w->installEventFilter(this);
     }
     for (QWidget* w : order_) {
         if (qobject_cast<QGroupBox*>(w))
@@ -170,27 +175,31 @@ void Dialog::build(const DlgTemplate& templ)
 }
 
 // Edit boxes and lists are read by the label beside them: the nearest static
-// text (or check box) to their left on the same row, else the nearest one
-// just above them.
+// text (or check box) just to their left on their first line, else the
+// nearest one just above them; a control with neither is named after its
+// dialog. Check boxes are read by their own text, without its colon.
 void Dialog::nameForScreenReaders(const DlgTemplate& templ)
 {
     for (int i = 0; i < templ.controls.size(); ++i) {
         const DlgControl& c = templ.controls[i];
+        if (c.kind == DlgControl::AutoCheck)
+            order_[i]->setAccessibleName(LabelName(c.text));
         if (c.kind != DlgControl::Edit && c.kind != DlgControl::ListBox)
             continue;
         const DlgControl* best = nullptr;
         int bestDist = 1 << 30;
+        const int firstLine = std::min(c.cy, 14);
         for (const DlgControl& l : templ.controls) {
             if (l.kind != DlgControl::Text && l.kind != DlgControl::AutoCheck)
                 continue;
             if (l.text.trimmed().isEmpty())
                 continue;
             const int lMid = l.y + l.cy / 2;
-            const bool sameRow = lMid >= c.y - 2 && lMid <= c.y + c.cy + 2;
-            const bool leftOf = l.x + l.cx <= c.x + 4 && l.x < c.x;
+            const bool sameRow = lMid >= c.y - 2 && lMid <= c.y + firstLine + 2;
+            const int gap = c.x - (l.x + l.cx);
             int dist = -1;
-            if (sameRow && leftOf)
-                dist = c.x - (l.x + l.cx);
+            if (sameRow && l.x < c.x && gap >= -4 && gap <= 40)
+                dist = std::max(gap, 0);
             else if (l.y + l.cy <= c.y + 2 && c.y - (l.y + l.cy) <= 16 && l.x <= c.x + c.cx && l.x + l.cx >= c.x - 80)
                 dist = 1000 + (c.y - (l.y + l.cy)) * 10 + std::abs(l.x - c.x);
             if (dist >= 0 && dist < bestDist) {
@@ -198,9 +207,48 @@ void Dialog::nameForScreenReaders(const DlgTemplate& templ)
                 best = &l;
             }
         }
-        if (best)
-            order_[i]->setAccessibleName(LabelName(best->text));
+        order_[i]->setAccessibleName(best ? LabelName(best->text) : LabelName(templ.caption));
     }
+}
+
+// The arrow keys move the focus among the controls of a group, as a dialog
+// manager does: a group runs from a control with the group style (or the
+// first control) to the next one; controls that take the arrows themselves
+// (edit boxes, lists, radio buttons within their run) keep them.
+bool Dialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* e = static_cast<QKeyEvent*>(event);
+        const int key = e->key();
+        const bool back = key == Qt::Key_Up || key == Qt::Key_Left;
+        const bool ahead = key == Qt::Key_Down || key == Qt::Key_Right;
+        if ((back || ahead) && e->modifiers() == Qt::NoModifier) {
+            const int at = order_.indexOf(static_cast<QWidget*>(watched));
+            if (at >= 0 && moveInGroup(at, ahead))
+                return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool Dialog::moveInGroup(int at, bool ahead)
+{
+    int start = at;
+    while (start > 0 && !groupStart_[start])
+        --start;
+    int end = at + 1;
+    while (end < order_.size() && !groupStart_[end])
+        ++end;
+    const int n = end - start;
+    for (int step = 1; step < n; ++step) {
+        const int i = start + ((at - start) + (ahead ? step : n - step)) % n;
+        QWidget* w = order_[i];
+        if (w->focusPolicy() != Qt::NoFocus && w->isEnabled() && !w->isHidden()) {
+            w->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    }
+    return false;
 }
 
 BOOL Dialog::send(UINT msg, WPARAM wParam, LPARAM lParam)

@@ -26,6 +26,7 @@ public:
     bool ended() const { return ended_; }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void reject() override;
@@ -33,11 +34,13 @@ protected:
 private:
     void build(const DlgTemplate& templ);
     void nameForScreenReaders(const DlgTemplate& templ);
+    bool moveInGroup(int at, bool ahead);
 
     DLGPROC proc_;
     QString name_;
     QHash<int, QWidget*> controls_;
     QList<QWidget*> order_;
+    QList<bool> groupStart_;
     int defaultId_ = 0;
     bool ended_ = false;
 };
