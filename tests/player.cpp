@@ -289,9 +289,9 @@ bool Player::exists(int id)
 int Player::focusId()
 {
     return ask([] {
-        QWidget* f = QApplication::focusWidget();
         QWidget* dlg = QApplication::activeModalWidget();
-        if (!f || !dlg || f->window() != dlg)
+        QWidget* f = dlg ? dlg->focusWidget() : nullptr;
+        if (!f || f->window() != dlg)
             return 0;
         return f->property("dlgId").isValid() ? f->property("dlgId").toInt() : 0;
     });
@@ -378,10 +378,14 @@ QStringList Player::items(int id)
 void Player::key(int k, Qt::KeyboardModifiers mods)
 {
     post([this, k, mods] {
-        QWidget* target = QApplication::focusWidget();
         QWidget* dlg = active();
         if (!dlg)
             return;
+        // Without a window manager nothing gives the dialog back its
+        // activation when a message box or chooser over it has closed.
+        if (QApplication::activeWindow() != dlg)
+            dlg->activateWindow();
+        QWidget* target = dlg->focusWidget();
         if (!target || target->window() != dlg)
             target = dlg;
         QTest::keyClick(target, static_cast<Qt::Key>(k), mods);

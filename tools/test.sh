@@ -1,12 +1,28 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs the whole test suite
-# headless.
+# headless: once in the normal build, once built with AddressSanitizer and
+# UndefinedBehaviorSanitizer, then every fuzz harness for a fixed time.
+#   REDAR_FUZZ_SECONDS   seconds per fuzz harness (default 45)
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-bash "$here/tools/deps.sh"
+bash "$here/tools/deps.sh" clang libclang-rt-14-dev
+start=$SECONDS
+export QT_QPA_PLATFORM=offscreen
+unset DISPLAY
+
 build="$here/build-test"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON >/dev/null
 cmake --build "$build" -j"$(nproc)"
-export QT_QPA_PLATFORM=offscreen
-unset DISPLAY
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
+
+# The same suite with the sanitizers; any report ends the test with an error.
+asan="$here/build-asan"
+cmake -S "$here" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
+  -DREDAR_SANITIZE=ON >/dev/null
+cmake --build "$asan" -j"$(nproc)"
+ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1" \
+UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
+  ctest --test-dir "$asan" --output-on-failure -j"$(nproc)"
+
+REDAR_FUZZ_BUILD="$here/build-fuzz" bash "$here/tools/fuzz.sh" "${REDAR_FUZZ_SECONDS:-45}"
+echo "tools/test.sh: all passed in $((SECONDS - start)) s"

@@ -53,6 +53,24 @@ QString LabelName(QString text)
     return text;
 }
 
+// Radio buttons and check boxes take a click anywhere in their rectangle,
+// not only on their mark and text.
+class RadioButton : public QRadioButton {
+public:
+    using QRadioButton::QRadioButton;
+
+protected:
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
+
+class CheckBox : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+
+protected:
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
+
 } // namespace
 
 QRect DialogUnitsToPixels(const DlgTemplate& templ, int x, int y, int cx, int cy)
@@ -100,7 +118,7 @@ void Dialog::build(const DlgTemplate& templ)
             break;
         }
         case DlgControl::AutoRadio: {
-            auto* b = new QRadioButton(c.text, this);
+            auto* b = new RadioButton(c.text, this);
             if (!group || c.group) {
                 group = new QButtonGroup(this);
                 group->setExclusive(true);
@@ -111,7 +129,7 @@ void Dialog::build(const DlgTemplate& templ)
             break;
         }
         case DlgControl::AutoCheck: {
-            auto* b = new QCheckBox(c.text, this);
+            auto* b = new CheckBox(c.text, this);
             connect(b, &QCheckBox::clicked, this, [this, id] { command(id, BN_CLICKED); });
             w = b;
             break;

@@ -1,0 +1,126 @@
+// A saved game of any bytes and length: load it, list both sides, read every
+// field of every listed unit, both prestige words, the title and the
+// scenario, store back what was read, save, and find the file unchanged.
+#include "fuzzcommon.h"
+
+#include "files/savegame.h"
+#include "generator/generator.h"
+
+namespace {
+
+const UnitByteField kBytes[] = {
+    U_COUNTRY, U_X, U_Y, U_STRENGTH, U_VISIBLEALT, U_VISIBLE, U_MOUNTED, U_FUEL,
+    U_AMMO, U_ENTRENCH, U_EXPLOW, U_EXPHIGH, U_MOVES, U_MOVED, U_MOVEDALT, U_KILLS,
+};
+
+void Seeds(const std::string& dir)
+{
+    const uint32_t sizes[] = {kMinGameSize, 30000, 41000, kMaxGameSize};
+    int n = 0;
+    for (uint32_t size : sizes) {
+        gen::GameOptions game = gen::TypicalGame(n + 1);
+        game.size = size;
+        game.scenario = static_cast<int8_t>(n * 13 - 1);
+        fuzz::SeedFile(dir, "game" + std::to_string(n++), gen::MakeGame(game));
+    }
+    // One side full, the other empty; and too short and too long by one.
+    gen::GameOptions full;
+    full.size = 26000;
+    for (int s = 0; s < kSlots; ++s) {
+        gen::Unit u;
+        u.slot = s;
+        u.name = "Unit number " + std::to_string(s) + " of the line";
+        u.exp = static_cast<unsigned>(s * 7 % 600);
+        full.units.push_back(u);
+    }
+    fuzz::SeedFile(dir, "full", gen::MakeGame(full));
+    gen::GameOptions odd = gen::TypicalGame(9);
+    odd.size = kMinGameSize - 1;
+    fuzz::SeedFile(dir, "short", gen::MakeGame(odd));
+    odd.size = kMaxGameSize + 1;
+    fuzz::SeedFile(dir, "long", gen::MakeGame(odd));
+}
+
+void ReadSide(int axis)
+{
+    UnitSlot slots[kSlots];
+    int n = EnumSide(axis, slots);
+    FUZZ_CHECK(n >= 0 && n <= kSlots);
+    for (int i = 0; i < n; ++i) {
+        uint16_t rec = slots[i].offset;
+        // Every listed record lies inside the unit table of its side.
+        FUZZ_CHECK(rec >= Size - 24005u && static_cast<uint32_t>(rec) + kRecordSize <= Size - 7149u);
+        FUZZ_CHECK((rec - (Size - (axis ? 24005u : 23956u))) % 98 == 0);
+        FUZZ_CHECK(DStr[rec] != 0);
+        FUZZ_CHECK(strnlen(slots[i].name, sizeof slots[i].name) <= kNameSize);
+        char name[kNameSize + 1];
+        GetUnitName(rec, name);
+        FUZZ_CHECK(std::strcmp(name, slots[i].name) == 0);
+        FUZZ_CHECK(std::memcmp(name, DStr + rec, std::strlen(name)) == 0);
+        FUZZ_CHECK(UnitNameField(rec) == DStr + rec);
+        for (UnitByteField f : kBytes) {
+            uint8_t v = GetUnitByte(rec, f);
+            FUZZ_CHECK(v == DStr[rec + f]);
+            SetUnitByte(rec, f, v);
+        }
+        for (UnitWordField f : {U_EQUIP, U_TRANSPORT}) {
+            uint16_t v = GetUnitWord(rec, f);
+            FUZZ_CHECK(v == (DStr[rec + f] | DStr[rec + f + 1] << 8));
+            SetUnitWord(rec, f, v);
+        }
+        unsigned exp = GetExp(rec);
+        FUZZ_CHECK(exp == DStr[rec + U_EXPHIGH] * 100u + DStr[rec + U_EXPLOW]);
+        // The stored pair comes back from its number only when expLow < 100.
+        if (DStr[rec + U_EXPLOW] < 100)
+            SetExp(rec, exp);
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    fuzz::SeedMode(argc, argv, Seeds);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const std::string path = fuzz::ScratchPath("game.sv1");
+    fuzz::WriteScratch(path, data, size);
+    bool loadable = size >= kMinGameSize && size <= kMaxGameSize;
+    int loaded = LoadPath(path.c_str());
+    FUZZ_CHECK(loaded == (loadable ? 1 : 0));
+    if (!loaded) {
+        FUZZ_CHECK(LastFileError == (size < kMinGameSize ? FileError::TooShort : FileError::TooLong));
+        return 0;
+    }
+    FUZZ_CHECK(Size == size && std::memcmp(DStr, data, size) == 0);
+    FUZZ_CHECK(std::strcmp(szFileName, path.c_str()) == 0);
+
+    ReadSide(1);
+    ReadSide(0);
+    for (int axis : {1, 0}) {
+        uint32_t at = Size - (axis ? 3751u : 3749u);
+        uint16_t v = GetPrestige(axis);
+        FUZZ_CHECK(v == (data[at] | data[at + 1] << 8));
+        SetPrestige(axis, v);
+    }
+    char title[300];
+    GetTitle(title, sizeof title);
+    FUZZ_CHECK(std::strlen(title) < sizeof title);
+    FUZZ_CHECK(std::memcmp(title, data + 1, std::strlen(title)) == 0);
+    char small[4];
+    GetTitle(small, sizeof small);
+    FUZZ_CHECK(std::strlen(small) < sizeof small);
+    FUZZ_CHECK(GetScenario() == static_cast<int8_t>(data[196]));
+
+    // Storing back what was read changes nothing, in memory or on disk.
+    FUZZ_CHECK(!ImageModified());
+    FUZZ_CHECK(std::memcmp(DStr, data, size) == 0);
+    FUZZ_CHECK(Save() == 1);
+    FUZZ_CHECK(!DiskChanged());
+    std::vector<uint8_t> back = fuzz::ReadScratch(path);
+    FUZZ_CHECK(back.size() == size && std::memcmp(back.data(), data, size) == 0);
+    return 0;
+}

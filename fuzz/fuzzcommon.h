@@ -1,0 +1,89 @@
+// Shared by the fuzz harnesses: a scratch file in memory-backed storage, a
+// check that stops the run with a message, and the -seed=DIR mode that
+// writes a harness's starting corpus from the generator and exits.
+#pragma once
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#define FUZZ_CHECK(cond)                                                              \
+    do {                                                                              \
+        if (!(cond)) {                                                                \
+            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond); \
+            std::abort();                                                             \
+        }                                                                             \
+    } while (0)
+
+namespace fuzz {
+
+// A path of at most 79 characters (the editor's path buffers hold 80) in
+// /dev/shm when it exists, so a run does not wear the disk.
+inline std::string ScratchPath(const char* name)
+{
+    struct stat st;
+    std::string dir = stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) ? "/dev/shm" : "/tmp";
+    std::string path = dir + "/redar-fuzz-" + std::to_string(getpid()) + "-" + name;
+    FUZZ_CHECK(path.size() <= 79);
+    return path;
+}
+
+// Writes data as the whole content of path, mode 0644.
+inline void WriteScratch(const std::string& path, const uint8_t* data, size_t size)
+{
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    FUZZ_CHECK(fd >= 0);
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = write(fd, data + done, size - done);
+        FUZZ_CHECK(n > 0);
+        done += static_cast<size_t>(n);
+    }
+    FUZZ_CHECK(close(fd) == 0);
+}
+
+inline std::vector<uint8_t> ReadScratch(const std::string& path)
+{
+    std::vector<uint8_t> out;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    FUZZ_CHECK(f);
+    uint8_t buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        out.insert(out.end(), buf, buf + n);
+    std::fclose(f);
+    return out;
+}
+
+// Called from LLVMFuzzerInitialize: with -seed=DIR on the command line,
+// write(DIR) makes the starting corpus and the program ends.
+inline void SeedMode(int* argc, char*** argv, void (*write)(const std::string& dir))
+{
+    for (int i = 1; i < *argc; ++i) {
+        if (std::strncmp((*argv)[i], "-seed=", 6) == 0) {
+            std::string dir = (*argv)[i] + 6;
+            mkdir(dir.c_str(), 0755);
+            write(dir);
+            std::exit(0);
+        }
+    }
+}
+
+inline void SeedFile(const std::string& dir, const std::string& name, const std::vector<uint8_t>& bytes)
+{
+    WriteScratch(dir + "/" + name, bytes.data(), bytes.size());
+}
+
+inline void SeedText(const std::string& dir, const std::string& name, const std::string& text)
+{
+    WriteScratch(dir + "/" + name, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+}
+
+} // namespace fuzz

@@ -1,0 +1,88 @@
+// The Information dialog: a unit's name, country and kills, and its three
+// flags Mounted, Visible and Has moved.
+#include <cstdio>
+#include <cstring>
+
+#include "editor/info.h"
+#include "files/savegame.h"
+#include "shell/app.h"
+
+namespace {
+
+uint16_t infoRec; // record offset of the unit shown, while the dialog is open
+
+struct Country {
+    int code;
+    const char* name;
+};
+constexpr Country kCountries[] = {
+    {2, "Belgium"},   {3, "Bulgaria"},       {7, "France"},   {8, "Germany"},
+    {9, "Greece"},    {10, "United States"}, {11, "Hungary"}, {13, "Italy"},
+    {15, "Norway"},   {16, "Poland"},        {18, "Romania"}, {20, "Russia"},
+    {23, "England"},  {24, "Yugoslavia"},    {32, "Netherlands"},
+};
+
+BYTE Flag(HWND dlg, int id)
+{
+    return IsDlgButtonChecked(dlg, id) == BST_CHECKED ? 1 : 0;
+}
+
+} // namespace
+
+void GetCountry(char* buffer, int code)
+{
+    const char* name = "Unidentified";
+    for (const Country& c : kCountries)
+        if (c.code == code)
+            name = c.name;
+    std::snprintf(buffer, 14, "%s", name);
+}
+
+int InfoDlg(HWND owner, long offset)
+{
+    return DialogBoxParam(hInst, "Info", owner, INFODLGPROC, static_cast<LPARAM>(offset));
+}
+
+BOOL INFODLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_INITDIALOG) {
+        RequireControls(dlg, {1, 2, 101, 102, 103, 104, 105, 106});
+        infoRec = static_cast<uint16_t>(lParam);
+        char text[kNameSize + 1];
+        GetUnitName(infoRec, text);
+        SetDlgItemText(dlg, 101, text);
+        GetCountry(text, GetUnitByte(infoRec, U_COUNTRY));
+        SetDlgItemText(dlg, 102, text);
+        std::snprintf(text, sizeof text, "%u", static_cast<unsigned>(GetUnitByte(infoRec, U_KILLS)));
+        SetDlgItemText(dlg, 106, text);
+        // A flag byte counts as set when it is not 0.
+        CheckDlgButton(dlg, 103, GetUnitByte(infoRec, U_MOUNTED) ? BST_CHECKED : BST_UNCHECKED);
+        // Without a transport there is nothing to mount; the box still shows
+        // the byte and OK still writes it.
+        if (GetUnitWord(infoRec, U_TRANSPORT) == 0)
+            EnableWindow(GetDlgItem(dlg, 103), FALSE);
+        CheckDlgButton(dlg, 104, GetUnitByte(infoRec, U_VISIBLE) ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(dlg, 105, GetUnitByte(infoRec, U_MOVED) ? BST_CHECKED : BST_UNCHECKED);
+        return TRUE;
+    }
+    if (msg != WM_COMMAND)
+        return FALSE;
+    switch (wParam) {
+    case 1: {
+        // The game keeps a second copy of Visible (+32) and of Has moved (+44).
+        SetUnitByte(infoRec, U_MOUNTED, Flag(dlg, 103));
+        const BYTE visible = Flag(dlg, 104);
+        SetUnitByte(infoRec, U_VISIBLEALT, visible);
+        SetUnitByte(infoRec, U_VISIBLE, visible);
+        const BYTE moved = Flag(dlg, 105);
+        SetUnitByte(infoRec, U_MOVEDALT, moved);
+        SetUnitByte(infoRec, U_MOVED, moved);
+        EndDialog(dlg, 1);
+        return TRUE;
+    }
+    case 2:
+        EndDialog(dlg, 0);
+        return TRUE;
+    }
+    return FALSE;
+}

@@ -1,0 +1,101 @@
+// Save and the side switch. Both take over the boxes, prestige included,
+// and then test every listed unit's stored position against the map size,
+// since units the user never selected may stand off the map.
+#include "editor/savecmd.h"
+
+#include <cstdio>
+
+#include "editor/limits.h"
+#include "editor/state.h"
+#include "editor/tvkedit.h"
+#include "files/savegame.h"
+
+int TestLim(HWND dlg, int16_t* index)
+{
+    for (int i = UnitCount(dlg) - 1; i >= 0; --i) {
+        const uint16_t rec = PosArr[i];
+        if (GetUnitByte(rec, U_STRENGTH) == 0)
+            continue;
+        // Coordinates are read as signed bytes: 128 to 255 always fail. The
+        // minimum is not tested here, so 0 passes.
+        int failBox = 0;
+        const int x = static_cast<int8_t>(GetUnitByte(rec, U_X));
+        const int y = static_cast<int8_t>(GetUnitByte(rec, U_Y));
+        if (x < 0 || x > Lim[6].max)
+            failBox = 108;
+        else if (y < 0 || y > Lim[7].max)
+            failBox = 109;
+        if (!failBox)
+            continue;
+        MessageBox(dlg, "Illegal Value!\n", "Error", MB_OK | MB_ICONEXCLAMATION);
+        SetFocus(GetDlgItem(dlg, failBox));
+        SendDlgItemMessage(dlg, 101, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
+        ShowUnitAt(dlg, rec);
+        *index = static_cast<int16_t>(i);
+        return 0;
+    }
+    return 1;
+}
+
+namespace {
+
+// A file that is gone or cannot be read is no newer game to protect: Save
+// then reports why it cannot write it, without asking first.
+bool StillReadable(const char* path)
+{
+    std::FILE* f = std::fopen(path, "rb");
+    if (!f)
+        return false;
+    std::fclose(f);
+    return true;
+}
+
+// Takes over the nine boxes and tests the positions; 0 when the command
+// must stop. What the write-back stored stays in the image either way.
+int TakeOverBoxes(HWND dlg)
+{
+    long values[9];
+    if (!TestBoxes(dlg, 8, values))
+        return 0;
+    WriteBack(dlg, values, true);
+    if (!TestLim(dlg, &CurIdx)) {
+        CurPos = PosArr[CurIdx];
+        return 0;
+    }
+    return 1;
+}
+
+} // namespace
+
+void CmdSave(HWND dlg)
+{
+    if (!LOAD || !TakeOverBoxes(dlg))
+        return;
+    // A newer game written by another program is not overwritten unasked.
+    if (DiskChanged() && StillReadable(szFileName)) {
+        char text[240];
+        std::snprintf(text, sizeof text,
+                      "%s\nhas changed on disk since it was loaded.\n\n"
+                      "Overwrite it with the edited game?",
+                      szFileName);
+        if (MessageBox(dlg, text, "Note", MB_YESNO | MB_DEFBUTTON2 | MB_ICONEXCLAMATION) != IDYES)
+            return;
+    }
+    if (!Save()) {
+        char text[240];
+        std::snprintf(text, sizeof text, "Cannot save %s:\n%s", szFileName,
+                      FileErrorText(LastFileError));
+        MessageBox(dlg, text, "Error", MB_OK | MB_ICONEXCLAMATION);
+    }
+}
+
+void CmdSwitch(HWND dlg)
+{
+    if (!LOAD || !TakeOverBoxes(dlg))
+        return;
+    AXIS = 1 - AXIS;
+    ShowSide(dlg);
+    // The button names the side the next switch shows.
+    SetDlgItemText(dlg, 116, AXIS ? "Allies >>" : "Axis >>");
+    SetCaption(dlg);
+}

@@ -1,0 +1,73 @@
+// The Transport dialog: any equipment type of the catalogue, or none, as
+// the selected unit's transport.
+#include "editor/transport.h"
+#include "editor/eqplist.h"
+#include "files/equipment.h"
+#include "files/savegame.h"
+#include "shell/app.h"
+#include "shell/chooser.h"
+
+namespace {
+
+uint16_t transRec; // record offset of the unit, while the dialog is open
+
+// "<None>" is always item 0; a refill selects it again, so OK after a
+// change of class stores no transport.
+void FillList(HWND dlg, int filter)
+{
+    ListBoxList list(dlg, 101);
+    GetTransList(list, static_cast<uint16_t>(filter));
+    SendDlgItemMessage(dlg, 101, LB_SETCURSEL, 0, 0);
+}
+
+// The equipment index of the chosen item: entry + 1 of its name, 0 for
+// "<None>" or a name that is not in the catalogue.
+uint16_t Chosen(HWND dlg)
+{
+    const LRESULT sel = SendDlgItemMessage(dlg, 101, LB_GETCURSEL, 0, 0);
+    if (sel <= 0)
+        return 0;
+    const LRESULT len = SendDlgItemMessage(dlg, 101, LB_GETTEXTLEN, sel, 0);
+    char text[64];
+    if (len < 0 || len >= static_cast<LRESULT>(sizeof text))
+        return 0;
+    SendDlgItemMessage(dlg, 101, LB_GETTEXT, sel, reinterpret_cast<LPARAM>(text));
+    const int e = FindEqp(text);
+    return e < 0 ? 0 : static_cast<uint16_t>(e + 1);
+}
+
+} // namespace
+
+int ChTrans(HWND owner, long recordOffset)
+{
+    return DialogBoxParam(hInst, "Transport", owner, TRANSDLGPROC, static_cast<LPARAM>(recordOffset));
+}
+
+BOOL TRANSDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_INITDIALOG) {
+        RequireControls(dlg, {1, 2, 101, 119, 120, 121, 122, 123, 124, 125, 126, 127, 128,
+                              129, 130, 131, 132, 133, 134, 135, 136, 137});
+        transRec = static_cast<uint16_t>(lParam);
+        CheckRadioButton(dlg, 120, 137, 120);
+        FillList(dlg, 0);
+        return TRUE;
+    }
+    if (msg != WM_COMMAND)
+        return FALSE;
+    if (wParam >= 120 && wParam <= 137) {
+        FillList(dlg, CheckR(dlg, 120, 137));
+        return TRUE;
+    }
+    switch (wParam) {
+    case 1:
+        // transport: the word at +23, low byte first.
+        SetUnitWord(transRec, U_TRANSPORT, Chosen(dlg));
+        EndDialog(dlg, 1);
+        return TRUE;
+    case 2:
+        EndDialog(dlg, 0);
+        return TRUE;
+    }
+    return FALSE;
+}

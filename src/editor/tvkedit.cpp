@@ -1,0 +1,171 @@
+// The main editor dialog "Tarvok2": its flags, its command dispatch and the
+// commands Load, unit selection and Exit.
+#include "editor/tvkedit.h"
+
+#include <cstdio>
+
+#include "editor/commands.h"
+#include "editor/eqplist.h"
+#include "editor/limits.h"
+#include "editor/savecmd.h"
+#include "editor/state.h"
+#include "files/savegame.h"
+#include "shell/app.h"
+#include "shell/chooser.h"
+
+int AXIS = 1;
+int LOAD = 0;
+int EQP = 1;
+uint16_t CurPos = 0;
+int16_t CurIdx = 0;
+
+void ResetEditorState()
+{
+    AXIS = 1;
+    LOAD = 0;
+    EQP = 1;
+    CurPos = 0;
+    CurIdx = 0;
+}
+
+namespace {
+
+// Changes that no Save has written are only dropped when the user agrees;
+// No, the default, goes back to editing.
+bool MayDiscard(HWND dlg)
+{
+    if (!EditsPending(dlg))
+        return true;
+    char text[160];
+    std::snprintf(text, sizeof text, "%s\nhas changes that are not saved.\n\nDiscard them?",
+                  szFileName);
+    return MessageBox(dlg, text, "Note", MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) == IDYES;
+}
+
+void CmdExit(HWND dlg)
+{
+    if (!MayDiscard(dlg))
+        return;
+    FreeImage();
+    EndDialog(dlg, 0);
+}
+
+void CmdLoad(HWND dlg)
+{
+    if (!MayDiscard(dlg))
+        return;
+    // The chooser is asked here, not inside Load, so that a refused file
+    // can be named. Start-up sets ChooseGameFile; a dialog run on its own
+    // asks the File Open chooser directly.
+    char path[80] = "";
+    auto choose = ChooseGameFile ? ChooseGameFile : OpenFileName;
+    if (!choose(path, "Saved Games (*.sv*)|*.sv*|"))
+        return;
+    if (!LoadPath(path)) {
+        char text[200];
+        std::snprintf(text, sizeof text, "Cannot load %s:\n%s", path, FileErrorText(LastFileError));
+        MessageBox(dlg, text, "Error", MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    // The side shown before stays shown.
+    ShowSide(dlg);
+    SetCaption(dlg);
+    ApplyMapSize(GetScenario());
+    LOAD = 1;
+}
+
+void CmdSelect(HWND dlg)
+{
+    long values[9];
+    if (!TestBoxes(dlg, 7, values)) {
+        // The selection the user just made is taken back.
+        SendDlgItemMessage(dlg, 101, LB_SETCURSEL, static_cast<WPARAM>(CurIdx), 0);
+        return;
+    }
+    WriteBack(dlg, values, false);
+    const LRESULT sel = SendDlgItemMessage(dlg, 101, LB_GETCURSEL, 0, 0);
+    if (sel < 0 || sel >= UnitCount(dlg))
+        return;
+    CurIdx = static_cast<int16_t>(sel);
+    CurPos = PosArr[CurIdx];
+    ShowUnit(dlg);
+}
+
+enum Guard : unsigned {
+    kAlways = 0,
+    kLoad = 1,       // a saved game is loaded
+    kEqp = 2,        // the catalogue may be used
+    kSelChange = 4,  // the list's notification is a selection change
+    kDblClick = 8,   // the list's notification is a double click
+};
+
+struct Command {
+    int first, last;  // control ids
+    unsigned guard;
+    void (*run)(HWND dlg, WORD notify);
+};
+
+const Command kCommands[] = {
+    {1, 1, kAlways, [](HWND d, WORD) { CmdExit(d); }},
+    {101, 101, kLoad | kSelChange, [](HWND d, WORD) { CmdSelect(d); }},
+    {111, 111, kLoad | kEqp, [](HWND d, WORD) { CmdReplace(d); }},
+    {112, 112, kLoad, [](HWND d, WORD) { CmdSave(d); }},
+    {113, 113, kLoad, [](HWND d, WORD) { CmdMax(d); }},
+    {114, 114, kLoad | kEqp, [](HWND d, WORD) { CmdChange(d); }},
+    {116, 116, kLoad, [](HWND d, WORD) { CmdSwitch(d); }},
+    {117, 117, kLoad | kDblClick, [](HWND d, WORD n) { CmdReplaceList(d, n); }},
+    {118, 118, kLoad, [](HWND d, WORD) { CmdDelete(d); }},
+    {120, 131, kAlways, [](HWND d, WORD) { CmdClassRadio(d); }},
+    {132, 132, kAlways, [](HWND d, WORD) { CmdOptions(d); }},
+    {133, 133, kLoad, [](HWND d, WORD) { CmdMaxAll(d); }},
+    {134, 134, kLoad, [](HWND d, WORD) { CmdInfo(d); }},
+    {135, 135, kEqp, [](HWND d, WORD) { CmdView(d); }},
+    {140, 140, kAlways, [](HWND d, WORD) { CmdLoad(d); }},
+};
+
+bool GuardHolds(unsigned guard, WORD notify)
+{
+    if ((guard & kLoad) && !LOAD)
+        return false;
+    if ((guard & kEqp) && !EQP)
+        return false;
+    if ((guard & kSelChange) && notify != LBN_SELCHANGE)
+        return false;
+    if ((guard & kDblClick) && notify != LBN_DBLCLK)
+        return false;
+    return true;
+}
+
+} // namespace
+
+int TvkEdit(HWND owner)
+{
+    return DialogBox(hInst, "Tarvok2", owner, TVKDLGPROC);
+}
+
+BOOL TVKDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_INITDIALOG) {
+        RequireControls(dlg, {1, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112,
+                              113, 114, 115, 116, 117, 118, 120, 121, 122, 123, 124, 125, 126,
+                              127, 128, 129, 130, 131, 132, 133, 134, 135, 140});
+        InitLim();
+        CheckRadioButton(dlg, 120, 131, 120);
+        ListBoxList replaceList(dlg, 117);
+        GetList2(replaceList, static_cast<uint16_t>(CheckR(dlg, 120, 131)));
+        // The platform gives the focus to the first tab stop, the Prestige box.
+        return TRUE;
+    }
+    if (msg != WM_COMMAND)
+        return FALSE;
+    const int id = static_cast<int>(wParam);
+    const WORD notify = HIWORD(lParam);
+    for (const Command& c : kCommands) {
+        if (id < c.first || id > c.last)
+            continue;
+        if (GuardHolds(c.guard, notify))
+            c.run(dlg, notify);
+        return TRUE;
+    }
+    return FALSE;
+}

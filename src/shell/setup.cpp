@@ -1,0 +1,101 @@
+// The New Installation and Unable dialogs, shown at start-up when the
+// settings file or the equipment file is missing.
+#include "shell/setup.h"
+
+#include <cstring>
+
+#include "files/equipment.h"
+#include "settings/settings.h"
+#include "shell/app.h"
+#include "shell/chooser.h"
+
+namespace {
+
+const char kEqpFilter[] = "Rizirev (*.eqp)|*.eqp|";
+
+// Set once a Browse of the New Installation dialog has found a path naming
+// the equipment file; never cleared while the program runs.
+int NewAccept = 0;
+
+} // namespace
+
+void ResetSetupDialogs()
+{
+    NewAccept = 0;
+}
+
+int NewDlg(HWND owner)
+{
+    return DialogBox(hInst, "New", owner, NEWDLGPROC);
+}
+
+BOOL NEWDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM)
+{
+    if (msg == WM_INITDIALOG) {
+        RequireControls(dlg, {1, 2, 101, 102});
+        // No control is given the focus.
+        return FALSE;
+    }
+    if (msg != WM_COMMAND)
+        return FALSE;
+    char path[80] = "";
+    switch (wParam) {
+    case 102:
+        if (!OpenFileName(path, kEqpFilter))
+            return FALSE;
+        // The name counts in all capitals or all small letters only.
+        if (std::strstr(path, "ZEVOZIDI.EQP") || std::strstr(path, "zevozidi.eqp"))
+            NewAccept = 1;
+        SetDlgItemText(dlg, 101, path);
+        return FALSE;
+    case 1:
+        if (!NewAccept)
+            return FALSE;
+        GetDlgItemText(dlg, 101, szEqpName, sizeof szEqpName);
+        DefMax();
+        EndDialog(dlg, 1);
+        return TRUE;
+    case 2:
+        EndDialog(dlg, 0);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+int UnableDlg(HWND owner)
+{
+    return DialogBox(hInst, "unable", owner, UNABLEDLGPROC);
+}
+
+BOOL UNABLEDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM)
+{
+    if (msg == WM_INITDIALOG) {
+        RequireControls(dlg, {1, 2, 101, 102});
+        SetDlgItemText(dlg, 102, szEqpName);
+        return FALSE;
+    }
+    if (msg != WM_COMMAND)
+        return FALSE;
+    char path[80] = "";
+    switch (wParam) {
+    case 1:
+        GetDlgItemText(dlg, 102, path, sizeof path);
+        if (!LoadEQP(path)) {
+            MessageBox(dlg, "zevozidi.eqp not found", "Error", MB_ICONEXCLAMATION | MB_OK);
+            return FALSE;
+        }
+        std::memcpy(szEqpName, path, sizeof szEqpName);
+        EndDialog(dlg, 1);
+        return TRUE;
+    case 2:
+        MessageBox(dlg, "Some features will not work", "Note", MB_ICONEXCLAMATION | MB_OK);
+        EndDialog(dlg, 0);
+        return TRUE;
+    case 101:
+        // Nothing is loaded and the name is not tested until Retry.
+        if (OpenFileName(path, kEqpFilter))
+            SetDlgItemText(dlg, 102, path);
+        return FALSE;
+    }
+    return FALSE;
+}

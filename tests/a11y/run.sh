@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# The screen-reader test: starts the real program under Xvfb with a session
+# bus and the accessibility bus, and lets drive.py make one full edit through
+# AT-SPI alone, as a screen reader would.
+#   run.sh PATH/REDAR.EXE PATH/redar-gen
+# Needs xvfb, dbus, at-spi2-core, python3-pyatspi and xdotool (tools/deps.sh).
+set -euo pipefail
+
+if [ "${1:-}" != "--in-session" ]; then
+  [ $# -eq 2 ] || { echo "usage: run.sh REDAR.EXE redar-gen" >&2; exit 2; }
+  exe="$(realpath "$1")"
+  gen="$(realpath "$2")"
+  for tool in Xvfb dbus-run-session dbus-send xdotool /usr/libexec/at-spi-bus-launcher; do
+    command -v "$tool" >/dev/null || { echo "run.sh: $tool is missing (bash tools/deps.sh)" >&2; exit 1; }
+  done
+  /usr/bin/python3 -c 'import pyatspi' || { echo "run.sh: python3-pyatspi is missing" >&2; exit 1; }
+
+  # Paths in the settings file and the chooser hold at most 79 characters:
+  # the folder is kept short on purpose.
+  work="$(mktemp -d /tmp/redar-a11y.XXXXXX)"
+  xvfb=""
+  cleanup() {
+    if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; fi
+    rm -rf "$work"
+  }
+  trap cleanup EXIT
+  trap 'exit 130' INT TERM
+
+  mkdir -p "$work/game" "$work/orig" "$work/home" "$work/run"
+  chmod 700 "$work/run"
+  "$gen" samples "$work/game"
+  cp "$work/game/game1.sv1" "$work/orig/game1.sv1"
+  printf '%s\r\n%s\r\n%s\r\n' "$work/game/ZEVOZIDI.EQP" "$work/game" \
+    "599 15 255 255 8 50 1 1 1 1 1 1 " >"$work/game/redar.ini"
+
+  # Xvfb picks a free display itself and writes its number to fd 3.
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  xvfb=$!
+  for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    kill -0 "$xvfb" 2>/dev/null || { cat "$work/xvfb.log" >&2; echo "run.sh: Xvfb did not start" >&2; exit 1; }
+    sleep 0.1
+  done
+  [ -s "$work/display" ] || { echo "run.sh: Xvfb gave no display in 10 s" >&2; exit 1; }
+  export DISPLAY=":$(head -n1 "$work/display")"
+  export HOME="$work/home" XDG_RUNTIME_DIR="$work/run" XDG_CONFIG_HOME="$work/home/.config" \
+    XDG_CACHE_HOME="$work/home/.cache" XDG_DATA_HOME="$work/home/.local/share"
+  unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS QT_QPA_PLATFORM
+  status=0
+  timeout -k 5 100 dbus-run-session -- bash "$0" --in-session "$exe" "$work" || status=$?
+  [ $status -eq 124 ] && echo "run.sh: the session took longer than 100 s" >&2
+  exit $status
+fi
+
+# Inside the session bus.
+exe="$2"
+work="$3"
+here="$(cd "$(dirname "$0")" && pwd)"
+launcher=""
+app=""
+cleanup() {
+  for p in $app $launcher; do kill "$p" 2>/dev/null || true; done
+  for p in $app $launcher; do wait "$p" 2>/dev/null || true; done
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+/usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/atspi.log" 2>&1 &
+launcher=$!
+owned=""
+for _ in $(seq 100); do
+  if dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
+       org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q "boolean true"; then
+    owned=1
+    break
+  fi
+  sleep 0.1
+done
+[ -n "$owned" ] || { cat "$work/atspi.log" >&2; echo "run.sh: the accessibility bus did not start" >&2; exit 1; }
+
+(cd "$work/game" && QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 \
+   exec "$exe") >"$work/redar.log" 2>&1 &
+app=$!
+
+status=0
+timeout -k 5 80 /usr/bin/python3 "$here/drive.py" --pid "$app" \
+  --game "$work/game/game1.sv1" --orig "$work/orig/game1.sv1" || status=$?
+if [ $status -ne 0 ]; then
+  echo "run.sh: drive.py failed ($status); the program said:" >&2
+  cat "$work/redar.log" >&2
+fi
+exit $status

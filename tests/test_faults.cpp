@@ -1,0 +1,165 @@
+// Faults injected under Save, played through the main dialog: the file made
+// read-only, removed or replaced by a folder after Load, and writes that fail
+// part way or deliver little at a time. A failed Save names the file and the
+// reason, keeps the edited image, and once the file is back a later Save
+// writes exactly the edited game.
+#include <QtTest>
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "mainfixture.h"
+
+using mf::Axis;
+
+namespace {
+
+// How the write hook behaves: it passes on at most chunk bytes a call, and
+// once limit bytes have gone out it fails with errno (never when limit < 0).
+struct WritePlan {
+    size_t chunk = SIZE_MAX;
+    long limit = -1;
+    int error = EIO;
+    size_t written = 0;
+    int calls = 0;
+};
+WritePlan g_plan;
+
+ssize_t PlannedWrite(int fd, const void* buf, size_t count)
+{
+    ++g_plan.calls;
+    if (g_plan.limit >= 0 && g_plan.written >= static_cast<size_t>(g_plan.limit)) {
+        errno = g_plan.error;
+        return g_plan.error ? -1 : 0;
+    }
+    size_t n = std::min(count, g_plan.chunk);
+    if (g_plan.limit >= 0)
+        n = std::min(n, static_cast<size_t>(g_plan.limit) - g_plan.written);
+    ssize_t done = ::write(fd, buf, n);
+    if (done > 0)
+        g_plan.written += static_cast<size_t>(done);
+    return done;
+}
+
+enum Fault { ReadOnly, Removed, Folder, WriteFails, NoProgress, ShortWrites };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Fault)
+
+class TestFaults : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { SaveWriteHook = ::write; }
+
+    void faultOnSave_data()
+    {
+        QTest::addColumn<Fault>("fault");
+        QTest::addColumn<long>("limit");    // bytes the hook lets through before failing
+        QTest::addColumn<int>("error");     // FileError the message names; None: Save works
+        QTest::newRow("read-only after Load") << ReadOnly << -1L << int(FileError::ReadOnly);
+        QTest::newRow("removed after Load") << Removed << -1L << int(FileError::Vanished);
+        QTest::newRow("folder in its place") << Folder << -1L << int(FileError::CannotOpen);
+        QTest::newRow("first write fails") << WriteFails << 0L << int(FileError::WriteFailed);
+        QTest::newRow("write fails after 4 KiB") << WriteFails << 4096L << int(FileError::WriteFailed);
+        QTest::newRow("write fails after the edit") << WriteFails << 20000L << int(FileError::WriteFailed);
+        QTest::newRow("write fails one byte short") << WriteFails << long(mf::kSize - 1) << int(FileError::WriteFailed);
+        QTest::newRow("write makes no progress") << NoProgress << 1000L << int(FileError::WriteFailed);
+        QTest::newRow("short writes of 1000 bytes") << ShortWrites << -1L << int(FileError::None);
+    }
+    void faultOnSave()
+    {
+        QFETCH(Fault, fault);
+        QFETCH(long, limit);
+        QFETCH(int, error);
+        const mf::World w = mf::Fresh();
+        const std::vector<uint8_t> before = testenv::readFile(w.game);
+        std::vector<uint8_t> edited = before;
+        const uint32_t fuel = mf::Rec(Axis(0)) + U_FUEL;
+        edited[fuel] = 33;
+        const QByteArray path = w.game.toLocal8Bit();
+        std::vector<uint8_t> leftOnDisk;
+
+        const QString err = mf::RunEditor([&](Player& p) {
+            p.waitDialog("Axis");
+            mf::Load(p, w.game);
+            p.type(104, "33");
+
+            g_plan = WritePlan{};
+            g_plan.limit = limit;
+            g_plan.chunk = fault == ShortWrites ? 1000 : SIZE_MAX;
+            g_plan.error = fault == NoProgress ? 0 : ENOSPC;
+            switch (fault) {
+            case ReadOnly:
+                PCOMPARE(p, ::chmod(path.constData(), 0444), 0);
+                break;
+            case Removed:
+                PCOMPARE(p, ::unlink(path.constData()), 0);
+                break;
+            case Folder:
+                PCOMPARE(p, ::unlink(path.constData()), 0);
+                PCOMPARE(p, ::mkdir(path.constData(), 0755), 0);
+                break;
+            default:
+                p.onGui([] { SaveWriteHook = PlannedWrite; });
+            }
+            p.click(112);
+            if (error == int(FileError::None)) {
+                p.sync();
+                PCOMPARE(p, p.caption(), QString("Operation Test - Axis"));
+                PCHECK(p, g_plan.calls >= int(mf::kSize / 1000));
+                PCHECK(p, testenv::readFile(w.game) == edited);
+                p.click(1);
+                return;
+            }
+            if (fault == Folder) {
+                // What stands there now is no longer the file that was
+                // loaded, so Save asks first; Yes then meets the folder.
+                const Player::Message q = p.waitMessage();
+                PCOMPARE(p, q.caption, QString("Note"));
+                p.answer("Yes");
+            }
+            const Player::Message m = p.waitMessage();
+            PCOMPARE(p, m.caption, QString("Error"));
+            PCHECK(p, m.text.contains(w.game));
+            PCHECK(p, m.text.contains(QString::fromLatin1(FileErrorText(FileError(error)))));
+            PCHECK(p, m.exclamation);
+            PCOMPARE(p, m.buttons, QStringList{"OK"});
+            p.answer("OK");
+            PCOMPARE(p, p.caption(), QString("Operation Test - Axis"));
+            PCOMPARE(p, p.text(104), QString("33"));
+            PCHECK(p, mf::Image(p) == edited);
+            if (fault == WriteFails || fault == NoProgress || fault == ReadOnly)
+                leftOnDisk = testenv::readFile(w.game);
+
+            // The file back as it was; the next Save writes the edited game.
+            p.onGui([] { SaveWriteHook = ::write; });
+            if (fault == Folder)
+                PCOMPARE(p, ::rmdir(path.constData()), 0);
+            testenv::writeFile(w.dir, "game.sv1", before);
+            PCOMPARE(p, ::chmod(path.constData(), 0644), 0);
+            p.click(112);
+            p.sync();
+            PCOMPARE(p, p.caption(), QString("Operation Test - Axis"));
+            p.click(1);
+        });
+        QVERIFY2(err.isEmpty(), qPrintable(err));
+        QCOMPARE(mf::Hex(mf::Differences(before, testenv::readFile(w.game))), mf::Hex({fuel}));
+        QVERIFY(testenv::readFile(w.game) == edited);
+
+        if (fault == ReadOnly)
+            QVERIFY(leftOnDisk == before);
+        if (fault == WriteFails || fault == NoProgress) {
+            // A failed write is never mistaken for done, and it does not cut
+            // the file: what did not go out is still the old content.
+            QCOMPARE(leftOnDisk.size(), before.size());
+            const size_t out = static_cast<size_t>(limit);
+            QVERIFY(std::equal(leftOnDisk.begin(), leftOnDisk.begin() + long(out), edited.begin()));
+            QVERIFY(std::equal(leftOnDisk.begin() + long(out), leftOnDisk.end(), before.begin() + long(out)));
+        }
+    }
+};
+
+QTEST_MAIN(TestFaults)
+#include "test_faults.moc"

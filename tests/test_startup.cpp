@@ -1,0 +1,336 @@
+// Start-up as a whole: settings, the setup dialogs, the catalogue, the main
+// editor and the settings file written at the end.
+//
+// The settings file is written beside the program only when the program's
+// own file is called REDAR.EXE, so each start runs this test program again
+// as a copy of that name in a fresh folder, playing one script there
+// (STARTUP_SCRIPT) against the real WINMAIN. The second-instance check runs
+// the real program twice.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QIcon>
+#include <QProcess>
+#include <QtTest>
+#include <cstdio>
+
+#include "mainfixture.h"
+#include "settings/settings.h"
+#include "shell/app.h"
+
+namespace {
+
+const QString kNewCaption = QStringLiteral("New Installation or missing \"ini\" file");
+const QString kUnableCaption = QStringLiteral("Unable to open zevozidi.eqp");
+
+QString Env(const char* name)
+{
+    return qEnvironmentVariable(name);
+}
+
+// ---- the scripts, played inside the copy -----------------------------------
+
+// STARTUP_BROWSE: the files (in STARTUP_DIR) browsed one after the other in
+// the New Installation dialog; STARTUP_ACCEPT: whether Ok then leads on.
+void NewInstallation(Player& p)
+{
+    const QString dir = Env("STARTUP_DIR");
+    p.waitDialog(kNewCaption);
+    PCOMPARE(p, p.text(101), QString());
+    p.click(1);  // ignored before any Browse
+    PCOMPARE(p, p.caption(), kNewCaption);
+    for (const QString& name : Env("STARTUP_BROWSE").split(';', Qt::SkipEmptyParts)) {
+        p.click(102);
+        p.choose(dir + '/' + name);
+        PCOMPARE(p, p.text(101), dir + '/' + name);
+    }
+    p.click(1);
+    if (Env("STARTUP_ACCEPT") != "1") {
+        PCOMPARE(p, p.caption(), kNewCaption);
+        p.click(2);
+        return;
+    }
+    p.waitDialog("Axis");
+    PCOMPARE(p, mf::OnGui(p, [] { return EQP; }), 1);
+    // The first Load opens where the equipment file was found.
+    p.click(140);
+    PCOMPARE(p, p.chooserDirectory(), dir);
+    p.cancelChooser();
+    p.click(1);
+}
+
+// The remembered equipment file is gone: Retry fails until Browse finds one.
+void UnableRetry(Player& p)
+{
+    const QString dir = Env("STARTUP_DIR");
+    p.waitDialog(kUnableCaption);
+    PCOMPARE(p, p.text(102), Env("STARTUP_MISSING"));
+    p.click(1);
+    p.expectMessage("Error", "zevozidi.eqp not found");
+    PCOMPARE(p, p.caption(), kUnableCaption);
+    PCOMPARE(p, p.text(102), Env("STARTUP_MISSING"));
+    p.click(101);
+    p.choose(dir + "/other.eqp");
+    PCOMPARE(p, p.text(102), dir + "/other.eqp");
+    p.click(1);
+    p.waitDialog("Axis");
+    PCOMPARE(p, mf::OnGui(p, [] { return EQP; }), 1);
+    PCOMPARE(p, mf::OnGui(p, [] { return QString(eqpStr[0]); }), mf::CatalogueName(0));
+    p.click(1);
+}
+
+void UnableCancel(Player& p)
+{
+    p.waitDialog(kUnableCaption);
+    p.click(2);
+    p.expectMessage("Note", "Some features will not work");
+    p.waitDialog("Axis");
+    PCOMPARE(p, mf::OnGui(p, [] { return EQP; }), 0);
+    p.click(135);  // View needs the catalogue: nothing happens
+    PCOMPARE(p, p.caption(), QString("Axis"));
+    p.click(1);
+}
+
+void StraightToEditor(Player& p)
+{
+    p.waitDialog("Axis");
+    PCOMPARE(p, mf::OnGui(p, [] { return EQP; }), 1);
+    // The program's own icon, 32 by 32, is on its windows.
+    PCHECK(p, mf::OnGui(p, [] { return QApplication::windowIcon().availableSizes().contains(QSize(32, 32)); }));
+    p.click(1);
+}
+
+int PlayScript(QApplication& app)
+{
+    const QString name = Env("STARTUP_SCRIPT");
+    std::function<void(Player&)> script;
+    if (name == "new")
+        script = NewInstallation;
+    else if (name == "unable-retry")
+        script = UnableRetry;
+    else if (name == "unable-cancel")
+        script = UnableCancel;
+    else if (name == "editor")
+        script = StraightToEditor;
+    if (!script) {
+        std::fprintf(stderr, "SCRIPT FAILED: no script \"%s\"\n", qPrintable(name));
+        return 99;
+    }
+    int code = -1;
+    const QString err = mf::Run([&] { code = WINMAIN(&app, nullptr, "", 1); }, script);
+    if (!err.isEmpty()) {
+        std::fprintf(stderr, "SCRIPT FAILED: %s\n", qPrintable(err));
+        return 99;
+    }
+    return code;
+}
+
+// ---- the parent side ---------------------------------------------------
+
+struct Install {
+    QString root;  // equipment files
+    QString prog;  // the program's folder and the current directory
+    QString ini() const { return prog + "/redar.ini"; }
+};
+
+Install MakeInstall()
+{
+    testenv::resetProgram();
+    // Paths in the settings and the dialogs hold at most 79 characters.
+    static int run = 0;
+    Install in;
+    in.root = testenv::freshDir(QString("start%1").arg(++run));
+    in.prog = in.root + "/prog";
+    QDir().mkpath(in.prog);
+    const gen::Bytes eqp = gen::MakeEquipment(gen::EqpOptions{});
+    for (const char* file : {"ZEVOZIDI.EQP", "zevozidi.eqp", "Zevozidi.eqp", "other.eqp"})
+        testenv::writeFile(in.root, file, eqp);
+    QFile::copy(QCoreApplication::applicationFilePath(), in.prog + "/REDAR.EXE");
+    return in;
+}
+
+// A settings file naming eqp, with the default Max entries.
+void WriteSettings(const Install& in, const QString& eqp)
+{
+    ClearSettings();
+    std::snprintf(szEqpName, sizeof szEqpName, "%s", qPrintable(eqp));
+    DefMax();
+    SaveIniFor(qPrintable(in.prog + "/REDAR.EXE"));
+    ClearSettings();
+}
+
+// Runs the copy with a script; the failure text, empty when it passed and
+// the program ended with 0.
+QString RunCopy(const Install& in, const QString& script, const QStringList& env = {})
+{
+    QProcess proc;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert("STARTUP_SCRIPT", script);
+    e.insert("STARTUP_DIR", in.root);
+    for (const QString& kv : env)
+        e.insert(kv.section('=', 0, 0), kv.section('=', 1));
+    proc.setProcessEnvironment(e);
+    proc.setWorkingDirectory(in.prog);
+    proc.start(in.prog + "/REDAR.EXE", {});
+    if (!proc.waitForFinished(90000)) {
+        proc.kill();
+        proc.waitForFinished();
+        return "the program did not end";
+    }
+    const QString out = QString::fromLocal8Bit(proc.readAllStandardError());
+    if (proc.exitStatus() != QProcess::NormalExit)
+        return "the program crashed: " + out;
+    if (proc.exitCode() != 0)
+        return QString("exit code %1: %2").arg(proc.exitCode()).arg(out);
+    return QString();
+}
+
+// The settings file's equipment path and whether its Max entries are the defaults.
+struct Settings {
+    bool read = false;
+    QString eqp;
+    bool defaults = false;
+};
+Settings ReadSettings(const Install& in)
+{
+    Settings s;
+    ClearSettings();
+    s.read = LoadIniFrom(qPrintable(in.ini())) != 0;
+    s.eqp = QString::fromLocal8Bit(szEqpName);
+    char max[6][10];
+    int16_t flags[6];
+    std::memcpy(max, MaxArr, sizeof max);
+    std::memcpy(flags, MaxTrue, sizeof flags);
+    DefMax();
+    s.defaults = std::memcmp(max, MaxArr, sizeof max) == 0 && std::memcmp(flags, MaxTrue, sizeof flags) == 0;
+    ClearSettings();
+    return s;
+}
+
+} // namespace
+
+class TestStartup : public QObject {
+    Q_OBJECT
+
+private slots:
+    // No settings file: the New Installation dialog. Cancel, or an Ok it
+    // ignores, ends the program without a settings file; a Browse that once
+    // found the equipment file (all capitals or all small letters) lets Ok
+    // lead to the editor, and the file written at the end holds the path in
+    // the field and the default Max entries.
+    void firstStart_data()
+    {
+        QTest::addColumn<QString>("browse");
+        QTest::addColumn<QString>("stored");  // empty: not accepted
+        QTest::newRow("cancel at once") << "" << "";
+        QTest::newRow("equipment file") << "ZEVOZIDI.EQP" << "ZEVOZIDI.EQP";
+        QTest::newRow("small letters") << "zevozidi.eqp" << "zevozidi.eqp";
+        QTest::newRow("mixed case") << "Zevozidi.eqp" << "";
+        QTest::newRow("other name") << "other.eqp" << "";
+        QTest::newRow("other, then equipment") << "other.eqp;ZEVOZIDI.EQP" << "ZEVOZIDI.EQP";
+        QTest::newRow("equipment, then other") << "ZEVOZIDI.EQP;other.eqp" << "other.eqp";
+    }
+    void firstStart()
+    {
+        QFETCH(QString, browse);
+        QFETCH(QString, stored);
+        const Install in = MakeInstall();
+        const QString err = RunCopy(in, "new", {"STARTUP_BROWSE=" + browse,
+                                                QString("STARTUP_ACCEPT=") + (stored.isEmpty() ? "0" : "1")});
+        QVERIFY2(err.isEmpty(), qPrintable(err));
+        if (stored.isEmpty()) {
+            QVERIFY(!QFile::exists(in.ini()));
+            return;
+        }
+        const Settings s = ReadSettings(in);
+        QVERIFY(s.read);
+        QCOMPARE(s.eqp, in.root + '/' + stored);
+        QVERIFY(s.defaults);
+    }
+
+    // Settings present: the remembered equipment file is used, or the Unable
+    // dialog comes first when it is gone.
+    void rememberedEquipment_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<bool>("present");
+        QTest::addColumn<QString>("stored");  // relative to the root, "missing" for the failed path
+        QTest::newRow("present") << "editor" << true << "ZEVOZIDI.EQP";
+        QTest::newRow("gone, retry after browse") << "unable-retry" << false << "other.eqp";
+        QTest::newRow("gone, cancel") << "unable-cancel" << false << "missing";
+    }
+    void rememberedEquipment()
+    {
+        QFETCH(QString, script);
+        QFETCH(bool, present);
+        QFETCH(QString, stored);
+        const Install in = MakeInstall();
+        const QString missing = in.root + "/cd/dat/ZEVOZIDI.EQP";
+        WriteSettings(in, present ? in.root + "/ZEVOZIDI.EQP" : missing);
+        const QString err = RunCopy(in, script, {"STARTUP_MISSING=" + missing});
+        QVERIFY2(err.isEmpty(), qPrintable(err));
+        const Settings s = ReadSettings(in);
+        QVERIFY(s.read);
+        QCOMPARE(s.eqp, stored == "missing" ? missing : in.root + '/' + stored);
+        QVERIFY(s.defaults);
+    }
+
+    // A second start while the editor runs ends at once with 0 and leaves
+    // the running one going; a copy in another folder is a program of its own.
+    void secondInstance()
+    {
+        const Install in = MakeInstall();
+        const QString program = QCoreApplication::applicationDirPath() + "/../REDAR.EXE";
+        QVERIFY2(QFile::exists(program), qPrintable(program));
+        const QString other = in.root + "/elsewhere";
+        QDir().mkpath(other);
+        QVERIFY(QFile::copy(program, other + "/REDAR.EXE"));
+        // The running programs answer later starts through a socket in the
+        // temporary folder, which is kept apart from every other run here.
+        const QString sockets = in.root + "/sockets";
+        QDir().mkpath(sockets);
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert("TMPDIR", sockets);
+        auto start = [&](QProcess& p, const QString& exe) {
+            p.setProcessEnvironment(e);
+            p.setWorkingDirectory(in.prog);  // no settings: the New Installation dialog waits
+            p.start(exe, {});
+            QVERIFY(p.waitForStarted());
+        };
+        auto socketCount = [&] { return QDir(sockets).entryList(QDir::System | QDir::Files).size(); };
+
+        QProcess first;
+        start(first, program);
+        QTRY_COMPARE_WITH_TIMEOUT(socketCount(), 1, 20000);
+
+        QProcess second;
+        start(second, program);
+        QVERIFY(second.waitForFinished(20000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(first.state(), QProcess::Running);
+
+        QProcess elsewhere;
+        start(elsewhere, other + "/REDAR.EXE");
+        QTRY_COMPARE_WITH_TIMEOUT(socketCount(), 2, 20000);
+        QCOMPARE(elsewhere.state(), QProcess::Running);
+
+        for (QProcess* p : {&first, &elsewhere}) {
+            p->kill();
+            p->waitForFinished();
+        }
+        QVERIFY(!QFile::exists(in.ini()));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (qEnvironmentVariableIsSet("STARTUP_SCRIPT"))
+        return PlayScript(app);
+    TestStartup test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_startup.moc"
