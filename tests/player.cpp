@@ -1,6 +1,8 @@
 #include "player.h"
 
 #include "editor/state.h"
+#include "editor/tvkedit.h"
+#include "shell/setup.h"
 #include "files/equipment.h"
 #include "files/savegame.h"
 #include "platform/dialog.h"
@@ -129,17 +131,33 @@ void Player::post(const std::function<void()>& fn)
     QMetaObject::invokeMethod(qApp, fn, Qt::QueuedConnection);
 }
 
+// Runs fn where it is, turning a failure thrown in it into a recorded error,
+// since nothing may be thrown across the GUI thread's event loop.
+template <class F> auto Guarded(F& fn) -> decltype(fn())
+{
+    using R = decltype(fn());
+    try {
+        return fn();
+    } catch (const PlayerFailure& f) {
+        RecordError(f.what);
+    } catch (const std::exception& e) {
+        RecordError(QString::fromUtf8(e.what()));
+    }
+    if constexpr (!std::is_void_v<R>)
+        return R{};
+}
+
 template <class F> auto Player::ask(F fn) -> decltype(fn())
 {
     using R = decltype(fn());
     if constexpr (std::is_void_v<R>) {
-        QMetaObject::invokeMethod(qApp, fn, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(qApp, [&] { Guarded(fn); }, Qt::BlockingQueuedConnection);
         const QString e = TakeError();
         if (!e.isEmpty())
             fail(e);
     } else {
         R r{};
-        QMetaObject::invokeMethod(qApp, [&] { r = fn(); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(qApp, [&] { r = Guarded(fn); }, Qt::BlockingQueuedConnection);
         const QString e = TakeError();
         if (!e.isEmpty())
             fail(e);
@@ -542,11 +560,8 @@ void resetProgram()
     std::memset(PosArr, 0, sizeof PosArr);
     std::memset(szFileName, 0, sizeof szFileName);
     ClearSettings();
-    AXIS = 1;
-    LOAD = 0;
-    EQP = 1;
-    CurPos = 0;
-    CurIdx = 0;
+    ResetEditorState();
+    ResetSetupDialogs();
 }
 
 } // namespace testenv

@@ -116,6 +116,14 @@ LRESULT ListMessage(ListBox* list, UINT msg, WPARAM wParam, LPARAM lParam)
     std::exit(3);
 }
 
+// The owner takes the keyboard again once its message box is gone, also
+// where no window manager hands the activation back.
+void ReactivateOwner(HWND owner)
+{
+    if (owner && owner->window()->isVisible())
+        owner->window()->activateWindow();
+}
+
 } // namespace
 
 QWidget* CreateDialogIndirect(const DlgTemplate& templ, HWND owner, DLGPROC proc, LPARAM param)
@@ -282,11 +290,13 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type)
         box.setDefaultButton((type & MB_DEFBUTTON2) ? no : yes);
         box.setEscapeButton(no);
         box.exec();
+        ReactivateOwner(owner);
         return box.clickedButton() == yes ? IDYES : IDNO;
     }
     QPushButton* ok = box.addButton(QMessageBox::Ok);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
     box.exec();
+    ReactivateOwner(owner);
     return IDOK;
 }

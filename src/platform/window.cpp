@@ -23,6 +23,7 @@ QHash<QString, WNDPROCFN>& Classes()
 
 bool quitPosted = false;
 int quitCode = 0;
+bool inMainLoop = false;
 
 // Stands for the main window of the program that ran first; focusing it
 // asks that program to bring its dialog to the front.
@@ -127,18 +128,26 @@ HWND SetFocus(HWND wnd)
     return previous;
 }
 
+// The quit request waits for the main message loop; posted before that loop
+// runs (the normal end of a run, from WM_CREATE), the loop takes it at once.
 void PostQuitMessage(int code)
 {
     quitPosted = true;
     quitCode = code;
-    QCoreApplication::exit(code);
+    if (inMainLoop)
+        QCoreApplication::exit(code);
 }
 
 int RunMessageLoop()
 {
-    if (quitPosted)
-        return quitCode;
-    return QCoreApplication::exec();
+    int code = quitCode;
+    if (!quitPosted) {
+        inMainLoop = true;
+        code = QCoreApplication::exec();
+        inMainLoop = false;
+    }
+    quitPosted = false;
+    return code;
 }
 
 void SetProgramIcon(const char* resourcePath)

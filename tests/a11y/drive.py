@@ -91,7 +91,7 @@ def need(window, role, name):
     if not hit:
         seen = sorted({"%s %r" % (d.getRoleName(), d.name) for d in descendants(window)})
         raise Failure("no single %s named %r in %r; it has: %s"
-                      % (role.value_nick, name, window.name, ", ".join(seen)))
+                      % (Atspi.role_get_name(role), name, window.name, ", ".join(seen)))
     return hit
 
 
@@ -123,7 +123,7 @@ def click(item):
     if box.width <= 0 or box.height <= 0:
         raise Failure("list item %r has no extents on screen" % item.name)
     x, y = box.x + box.width // 2, box.y + box.height // 2
-    subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "1"],
+    subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"],
                    check=True, timeout=STEP_SECONDS)
 
 
@@ -224,12 +224,14 @@ def drive(pid, game, orig):
     wait_for("the first unit to stay selected", lambda: selected(items(units)[0]))
 
     # The edit itself: a new experience, then another unit takes it over.
+    # That unit is not the one just clicked: a second press on the same item
+    # this soon would be a double click.
     new = (on_disk + 101) % 600
     set_text(exp_box, str(new))
-    click(items(units)[1])
-    wait_for("the second unit selected", lambda: selected(items(units)[1]))
+    click(items(units)[2])
+    wait_for("the third unit selected", lambda: selected(items(units)[2]))
     log("typed experience %d, selected %r, which shows %s"
-        % (new, items(units)[1].name, text_of(exp_box)))
+        % (new, items(units)[2].name, text_of(exp_box)))
     if message_box(app, main):
         raise Failure("unexpected message box: %r" % (read_message(message_box(app, main)),))
 
@@ -255,6 +257,9 @@ def main():
         drive(a.pid, a.game, a.orig)
     except Failure as e:
         log("FAIL: %s" % e)
+        return 1
+    except Exception as e:  # a broken bus or a lost object fails the test too
+        log("FAIL: %s: %s" % (type(e).__name__, e))
         return 1
     got, _ = experience_in_file(a.game)
     was, _ = experience_in_file(a.orig)

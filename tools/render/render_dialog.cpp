@@ -2,12 +2,11 @@
 // over it, so that anyone can look at a dialog without a display.
 //
 //     render-dialog NAME OUT.png [--scale N] [--file TEMPLATE.dlg]
+#include "picture.h"
 #include "platform/dlgtemplate.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QImage>
-#include <QPainter>
 #include <QWidget>
 #include <cstdio>
 #include <cstdlib>
@@ -58,22 +57,7 @@ int main(int argc, char** argv)
         templ = LoadTemplate(QString::fromLocal8Bit(argv[1]));
     }
     QWidget* dlg = CreateDialogIndirect(templ, nullptr, Quiet, 0);
-    dlg->ensurePolished();
-    const int bar = dlg->fontMetrics().height() + 8;
-    const QSize logical(dlg->width() + 4, dlg->height() + bar + 4);
-    QImage image(logical * scale, QImage::Format_ARGB32);
-    image.setDevicePixelRatio(scale);
-    image.fill(QColor(0x40, 0x40, 0x40));
-    QPainter painter(&image);
-    painter.fillRect(2, 2, dlg->width(), bar, QColor(0x00, 0x00, 0x80));
-    painter.setPen(Qt::white);
-    QFont captionFont = dlg->font();
-    captionFont.setBold(true);
-    painter.setFont(captionFont);
-    painter.drawText(QRect(2, 2, dlg->width(), bar), Qt::AlignCenter, dlg->windowTitle());
-    dlg->render(&painter, QPoint(2, 2 + bar));
-    painter.end();
-    if (!image.save(QString::fromLocal8Bit(argv[2]))) {
+    if (!SaveDialogPicture(dlg, QString::fromLocal8Bit(argv[2]), scale)) {
         std::fprintf(stderr, "cannot write %s\n", argv[2]);
         return 1;
     }
