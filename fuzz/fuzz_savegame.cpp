@@ -76,6 +76,31 @@ void ReadSide(int axis)
     }
 }
 
+// Records at offsets no listing gives, up to where their fields leave the
+// image: a field that would lie outside reads 0 and is not written.
+void ReadOddRecords()
+{
+    const uint32_t recs[] = {0, Size - 49u, Size - 48u, Size - 24u, Size - 2u, Size - 1u, Size, 65535};
+    for (uint32_t r : recs) {
+        uint16_t rec = static_cast<uint16_t>(r);
+        for (UnitByteField f : kBytes) {
+            bool inside = static_cast<uint32_t>(rec) + f < Size;
+            uint8_t v = GetUnitByte(rec, f);
+            FUZZ_CHECK(v == (inside ? DStr[rec + f] : 0));
+            SetUnitByte(rec, f, v);
+        }
+        for (UnitWordField f : {U_EQUIP, U_TRANSPORT}) {
+            uint16_t v = GetUnitWord(rec, f);
+            SetUnitWord(rec, f, v);
+        }
+        char name[kNameSize + 1];
+        GetUnitName(rec, name);
+        FUZZ_CHECK(std::strlen(name) <= kNameSize);
+        FUZZ_CHECK((UnitNameField(rec) != nullptr) == (static_cast<uint32_t>(rec) + kNameSize <= Size));
+        (void)GetExp(rec);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
@@ -100,6 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     ReadSide(1);
     ReadSide(0);
+    ReadOddRecords();
     for (int axis : {1, 0}) {
         uint32_t at = Size - (axis ? 3751u : 3749u);
         uint16_t v = GetPrestige(axis);

@@ -94,17 +94,24 @@ public:
             // Mostly the player puts the refused box right.
             const int box = mf::DialogFocus(p_);
             if (box >= 102 && box <= 110 && R(0, 3) != 0)
-                p_.type(box, QString::number(R(box >= 108 && box <= 109 ? 1 : 0, box == 110 ? 65535 : box == 102 ? 599 : box == 108 ? kXMax : box == 109 ? kYMax : 254)));
+                p_.type(box, Valid(box));
         }
         p_.fail("messages keep coming");
     }
 
+    // The limits of box 102 to 110 with this game loaded.
+    static int MinOf(int box) { return box == 108 || box == 109 ? 1 : 0; }
+    static int MaxOf(int box)
+    {
+        static const int kMax[9] = {599, 255, 255, 255, 255, 254, kXMax, kYMax, 65535};
+        return kMax[box - 102];
+    }
+    QString Valid(int box) { return QString::number(R(MinOf(box), MaxOf(box))); }
+
     // Valid most of the time, else a limit, a sign, letters or too long.
     QString BoxText(int box)
     {
-        const int entry = box - 102;
-        const int max = entry == 6 ? kXMax : entry == 7 ? kYMax : mf::OnGui(p_, [entry] { return int(Lim[entry].max); });
-        const int min = entry >= 6 && entry <= 7 ? 1 : 0;
+        const int min = MinOf(box), max = MaxOf(box);
         switch (R(0, 19)) {
         case 0: return QString::number(max + R(0, 1));
         case 1: return QString::number(min - R(0, 1));
@@ -183,13 +190,10 @@ public:
     void FinalSave()
     {
         if (p_.count(101) > 0) {
-            for (int box = 102; box <= 109; ++box) {
-                const int entry = box - 102;
-                const int max = entry == 6 ? kXMax : entry == 7 ? kYMax : entry == 0 ? 599 : 254;
-                p_.type(box, QString::number(R(entry >= 6 ? 1 : 0, max)));
-            }
+            for (int box = 102; box <= 109; ++box)
+                p_.type(box, Valid(box));
         }
-        p_.type(110, QString::number(R(0, 65535)));
+        p_.type(110, Valid(110));
         p_.click(112);
         p_.sync();
         PCHECK(p_, p_.caption().startsWith(QString::fromLatin1(kTitle)));
@@ -310,24 +314,24 @@ private slots:
         std::vector<uint8_t> image;
         int done = 0, refused = 0, dialogs = 0;
         const QString err = Player::play([] { TvkEdit(nullptr); }, [&](Player& p) {
-          try {
-            p.waitDialog("Axis");
-            mf::Load(p, w.game, QString::fromLatin1(kTitle) + " - Axis");
-            Soak soak(p, seed);
-            for (; done < steps; ++done)
-                soak.Step();
-            soak.FinalSave();
-            refused = soak.refused;
-            dialogs = soak.dialogs;
-            image = mf::Image(p);
-            p.click(1);
-            p.sync();
-            PCHECK(p, p.caption().isEmpty());
-            p.waitClosed();
-          } catch (...) {
-            mf::CloseAll();
-            throw;
-          }
+            try {
+                p.waitDialog("Axis");
+                mf::Load(p, w.game, QString::fromLatin1(kTitle) + " - Axis");
+                Soak soak(p, seed);
+                for (; done < steps; ++done)
+                    soak.Step();
+                soak.FinalSave();
+                refused = soak.refused;
+                dialogs = soak.dialogs;
+                image = mf::Image(p);
+                p.click(1);
+                p.sync();
+                PCHECK(p, p.caption().isEmpty());
+                p.waitClosed();
+            } catch (...) {
+                mf::CloseAll();
+                throw;
+            }
         }, 600000);
         const QString replay = QStringLiteral(" (seed %1 at step %2 of %3; replay with REDAR_SOAK_SEED=%1 REDAR_SOAK_STEPS=%3)")
                                    .arg(seed).arg(done).arg(steps);

@@ -16,11 +16,13 @@ cmake --build "$build" -j"$(nproc)"
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
 
 # The same suite with the sanitizers; any report ends the test with an error.
+# (strict_string_checks stays off: libxkbcommon, which is not instrumented,
+# hands strndup strings that are not terminated within their length.)
 asan="$here/build-asan"
 cmake -S "$here" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
   -DREDAR_SANITIZE=ON >/dev/null
 cmake --build "$asan" -j"$(nproc)"
-ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1" \
+ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1" \
 UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
   ctest --test-dir "$asan" --output-on-failure -j"$(nproc)"
 

@@ -43,6 +43,8 @@ def wait_for(what, probe, seconds=STEP_SECONDS):
             got = probe()
             if got:
                 return got
+        except Failure:
+            raise
         except Exception as e:  # an object gone while being read
             last_error = e
         time.sleep(0.1)
@@ -63,10 +65,16 @@ def descendants(acc):
     return out
 
 
+SEEN_APPS = set()
+
+
 def find_app(pid):
+    if process_ended(pid):
+        raise Failure("the program ended before it showed a window")
     desktop = pyatspi.Registry.getDesktop(0)
     for app in children(desktop):
         try:
+            SEEN_APPS.add((app.name, app.get_process_id()))
             if app.get_process_id() == pid:
                 return app
         except Exception:
@@ -135,8 +143,8 @@ def items(lst):
     return [c for c in children(lst) if c.getRole() == pyatspi.ROLE_LIST_ITEM]
 
 
-def message_box(app, owner):
-    """The one new window that is not owner: a message box."""
+def other_window(app, owner):
+    """The one shown window besides owner: the chooser or a message box."""
     others = [w for w in windows(app) if w != owner]
     return others[0] if len(others) == 1 else None
 
@@ -169,7 +177,10 @@ def process_ended(pid):
 
 
 def drive(pid, game, orig):
-    app = wait_for("the program on the accessibility bus", lambda: find_app(pid))
+    try:
+        app = wait_for("the program on the accessibility bus", lambda: find_app(pid))
+    except Failure as e:
+        raise Failure("%s; applications seen: %r" % (e, sorted(SEEN_APPS)))
     log("found application %r" % app.name)
     main = wait_for("the main dialog with its Load button",
                     lambda: next((w for w in windows(app)
@@ -187,7 +198,7 @@ def drive(pid, game, orig):
 
     # Load: the chooser's file name box takes the full path.
     press(buttons["Load"])
-    chooser = wait_for("the file chooser", lambda: message_box(app, main))
+    chooser = wait_for("the file chooser", lambda: other_window(app, main))
     log("chooser %r (%s)" % (chooser.name, chooser.getRoleName()))
     name_box = wait_for("the chooser's file name box", lambda: next(
         (d for d in descendants(chooser) if d.getRole() == pyatspi.ROLE_TEXT
@@ -197,7 +208,7 @@ def drive(pid, game, orig):
     set_text(name_box, game)
     press(wait_for("the chooser's Open button",
                    lambda: find(chooser, pyatspi.ROLE_PUSH_BUTTON, "Open")))
-    wait_for("the chooser to close", lambda: message_box(app, main) is None)
+    wait_for("the chooser to close", lambda: other_window(app, main) is None)
 
     units = lists["Units"]
     listed = wait_for("the loaded units in \"Units\"", lambda: len(items(units)) >= 2 and items(units))
@@ -214,13 +225,13 @@ def drive(pid, game, orig):
     # message box is read out and answered.
     set_text(exp_box, "600")
     click(items(units)[1])
-    box = wait_for("the message box for 600", lambda: message_box(app, main))
+    box = wait_for("the message box for 600", lambda: other_window(app, main))
     caption, lines = read_message(box)
     log("message box: caption %r, text %r" % (caption, lines))
     if caption != "Error" or "Illegal Value!" not in lines:
         raise Failure("expected \"Error\" / \"Illegal Value!\", read %r / %r" % (caption, lines))
     press(need(box, pyatspi.ROLE_PUSH_BUTTON, "OK"))
-    wait_for("the message box to close", lambda: message_box(app, main) is None)
+    wait_for("the message box to close", lambda: other_window(app, main) is None)
     wait_for("the first unit to stay selected", lambda: selected(items(units)[0]))
 
     # The edit itself: a new experience, then another unit takes it over.
@@ -232,18 +243,27 @@ def drive(pid, game, orig):
     wait_for("the third unit selected", lambda: selected(items(units)[2]))
     log("typed experience %d, selected %r, which shows %s"
         % (new, items(units)[2].name, text_of(exp_box)))
-    if message_box(app, main):
-        raise Failure("unexpected message box: %r" % (read_message(message_box(app, main)),))
+    if other_window(app, main):
+        raise Failure("unexpected message box: %r" % (read_message(other_window(app, main)),))
 
+    if experience_in_file(game)[0] != on_disk:
+        raise Failure("the file changed before Save was pressed")
     press(buttons["Save"])
-    wait_for("the saved experience %d in %s" % (new, game),
-             lambda: experience_in_file(game) == (new, size))
+    def saved():
+        try:  # a file being written may be short for a moment
+            return experience_in_file(game) == (new, size)
+        except Failure:
+            return False
+    wait_for("the saved experience %d in %s" % (new, game), saved)
     log("saved: the file holds experience %d" % new)
-    if message_box(app, main):
-        raise Failure("Save answered: %r" % (read_message(message_box(app, main)),))
+    if other_window(app, main):
+        raise Failure("Save answered: %r" % (read_message(other_window(app, main)),))
 
     press(buttons["Exit"])
-    wait_for("the program to end after Exit", lambda: process_ended(pid))
+    outcome = wait_for("the program to end after Exit",
+                       lambda: "ended" if process_ended(pid) else other_window(app, main))
+    if outcome != "ended":
+        raise Failure("Exit asked instead of ending: %r" % (read_message(outcome),))
     log("the program ended")
 
 
@@ -260,11 +280,6 @@ def main():
         return 1
     except Exception as e:  # a broken bus or a lost object fails the test too
         log("FAIL: %s: %s" % (type(e).__name__, e))
-        return 1
-    got, _ = experience_in_file(a.game)
-    was, _ = experience_in_file(a.orig)
-    if got == was:
-        log("FAIL: the saved experience did not change (%d)" % got)
         return 1
     log("PASS")
     return 0

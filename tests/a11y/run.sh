@@ -26,7 +26,7 @@ if [ "${1:-}" != "--in-session" ]; then
   trap cleanup EXIT
   trap 'exit 130' INT TERM
 
-  mkdir -p "$work/game" "$work/orig" "$work/home" "$work/run"
+  mkdir -p "$work/game" "$work/orig" "$work/home" "$work/run" "$work/tmp"
   chmod 700 "$work/run"
   "$gen" samples "$work/game"
   cp "$work/game/game1.sv1" "$work/orig/game1.sv1"
@@ -43,8 +43,11 @@ if [ "${1:-}" != "--in-session" ]; then
   done
   [ -s "$work/display" ] || { echo "run.sh: Xvfb gave no display in 10 s" >&2; exit 1; }
   export DISPLAY=":$(head -n1 "$work/display")"
+  # The program runs once per user and folder, answering later starts
+  # through a socket in TMPDIR: a private TMPDIR keeps an editor the user has
+  # open from the same build (or a parallel run) from taking this start over.
   export HOME="$work/home" XDG_RUNTIME_DIR="$work/run" XDG_CONFIG_HOME="$work/home/.config" \
-    XDG_CACHE_HOME="$work/home/.cache" XDG_DATA_HOME="$work/home/.local/share"
+    XDG_CACHE_HOME="$work/home/.cache" XDG_DATA_HOME="$work/home/.local/share" TMPDIR="$work/tmp"
   unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS QT_QPA_PLATFORM
   status=0
   timeout -k 5 100 dbus-run-session -- bash "$0" --in-session "$exe" "$work" || status=$?

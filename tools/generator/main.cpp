@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -40,6 +41,8 @@ bool Number(const char* text, long min, long max, long* out)
 
 int Samples(const std::string& dir)
 {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
     gen::EqpOptions eqp;
     gen::GameOptions first = gen::TypicalGame(1);
     first.title = "Operation Sample One";
