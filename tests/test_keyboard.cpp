@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "mainfixture.h"
+#include "files/equipment.h"
 #include "platform/dlgtemplate.h"
 
 using mf::Axis;
@@ -55,7 +56,7 @@ private slots:
         const QList<int> stops = TabStops();
         QVERIFY(!stops.isEmpty());
         QCOMPARE(stops.first(), 110);
-        for (int command : {140, 112, 1, 132, 116, 113, 133, 118, 134, 114, 111, 135})
+        for (int command : {140, 112, 1, 132, 116, 113, 133, 118, 134, 114, 111, 135, 101, 117})
             QVERIFY2(stops.contains(command), qPrintable(QString::number(command)));
         const QString err = mf::RunEditor([&](Player& p) {
             p.waitDialog("Axis");
@@ -110,6 +111,39 @@ private slots:
             PCOMPARE(p, p.text(110), QString("800"));
             tabTo(1);
             p.key(Qt::Key_Return);
+            p.waitClosed();
+        });
+        QVERIFY2(err.isEmpty(), qPrintable(err));
+    }
+
+    // The class radios are no tab stops: the arrow keys reach them from the
+    // buttons of their group (the whole dialog is one), and moving through
+    // them refills the Replace list as a click does; Tab then reaches the
+    // Replace list, where the arrows move the selection.
+    void classRadiosByArrows()
+    {
+        const mf::World w = mf::Fresh();
+        int infantry = 0, tanks = 0;
+        for (int i = 0; i < 424; ++i) {
+            infantry += eqpClass[i] == 0;
+            tanks += eqpClass[i] == 1;
+        }
+        const QString err = mf::RunEditor([&](Player& p) {
+            p.waitDialog("Axis");
+            PCOMPARE(p, p.count(117), infantry);
+            p.focus(135);
+            p.key(Qt::Key_Right);   // past the last control, round to the first
+            PCOMPARE(p, p.focusId(), 120);
+            p.key(Qt::Key_Down);
+            PCOMPARE(p, p.focusId(), 121);
+            PCHECK(p, p.checked(121));
+            PCOMPARE(p, p.count(117), tanks);
+            p.focus(111);
+            p.key(Qt::Key_Tab);
+            PCOMPARE(p, p.focusId(), 117);
+            p.key(Qt::Key_Down);
+            PCOMPARE(p, p.current(117), 1);
+            p.click(1);
             p.waitClosed();
         });
         QVERIFY2(err.isEmpty(), qPrintable(err));
