@@ -63,8 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const std::string path = fuzz::ScratchPath("in.ini");
     static const std::string dir = fuzz::ScratchPath("dir");
     static const std::string program = dir + "/REDAR.EXE";
-    static const std::string written = dir + "/redar.ini";
-    static bool made = mkdir(dir.c_str(), 0755) == 0 || errno == EEXIST;
+    static const bool made = mkdir(dir.c_str(), 0755) == 0 || errno == EEXIST;
+    static const std::string written = fuzz::RemoveAtExit(dir + "/redar.ini");
     FUZZ_CHECK(made);
 
     fuzz::WriteScratch(path, data, size);

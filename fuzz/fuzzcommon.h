@@ -24,6 +24,30 @@
 
 namespace fuzz {
 
+// Scratch files made by this process, removed when it ends normally (a
+// crash leaves them for a look).
+inline std::vector<std::string>& Scratch()
+{
+    static std::vector<std::string> paths;
+    return paths;
+}
+
+inline void RemoveScratch()
+{
+    // Newest first, so a folder's files go before the folder.
+    for (auto it = Scratch().rbegin(); it != Scratch().rend(); ++it)
+        if (unlink(it->c_str()) != 0)
+            rmdir(it->c_str());
+}
+
+// Removes path too when the process ends (after the scratch paths made
+// before it).
+inline const std::string& RemoveAtExit(const std::string& path)
+{
+    Scratch().push_back(path);
+    return path;
+}
+
 // A path of at most 79 characters (the editor's path buffers hold 80) in
 // /dev/shm when it exists, so a run does not wear the disk.
 inline std::string ScratchPath(const char* name)
@@ -32,6 +56,9 @@ inline std::string ScratchPath(const char* name)
     std::string dir = stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) ? "/dev/shm" : "/tmp";
     std::string path = dir + "/redar-fuzz-" + std::to_string(getpid()) + "-" + name;
     FUZZ_CHECK(path.size() <= 79);
+    if (Scratch().empty())
+        std::atexit(RemoveScratch);
+    Scratch().push_back(path);
     return path;
 }
 

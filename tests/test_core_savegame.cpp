@@ -370,7 +370,8 @@ private slots:
         QTest::newRow("file removed") << "removed" << FileError::Vanished << 1;
         QTest::newRow("made a directory") << "directory" << FileError::CannotOpen << 1;
         QTest::newRow("made read-only") << "readonly" << FileError::ReadOnly << 0;
-        QTest::newRow("write fails part way") << "partial" << FileError::WriteFailed << 1;
+        // The editor's own half-written bytes are no other program's change.
+        QTest::newRow("write fails part way") << "partial" << FileError::WriteFailed << 0;
         QTest::newRow("write puts down nothing") << "nothing" << FileError::WriteFailed << 0;
     }
     void saveFailures()

@@ -133,11 +133,14 @@ private slots:
             if (fault == WriteFails || fault == NoProgress || fault == ReadOnly)
                 leftOnDisk = testenv::readFile(w.game);
 
-            // The file back as it was; the next Save writes the edited game.
+            // The file put right (a failed write needs nothing put back: what
+            // it left is the editor's own, so no question comes); the next
+            // Save writes the edited game.
             p.onGui([] { SaveWriteHook = ::write; });
             if (fault == Folder)
                 PCOMPARE(p, ::rmdir(path.constData()), 0);
-            testenv::writeFile(w.dir, "game.sv1", before);
+            if (fault != WriteFails && fault != NoProgress)
+                testenv::writeFile(w.dir, "game.sv1", before);
             PCOMPARE(p, ::chmod(path.constData(), 0644), 0);
             p.click(112);
             p.sync();

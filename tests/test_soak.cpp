@@ -29,8 +29,8 @@ gen::GameOptions SoakGame(uint32_t seed)
     g.axisPrestige = static_cast<uint16_t>(r(0, 65535));
     g.alliesPrestige = static_cast<uint16_t>(r(0, 65535));
     // Names with one blank, several, none, and a leading one.
-    const char* const names[] = {"1 Grenadiers", "2 Panzer Lehr", "Loner", " Lead", "12 Gebirgs Jaeger",
-                                 "3 Scouts", "4 Guards Rifle", "5 Flak"};
+    const char* const names[] = {"1 Grenadiers", "2 Armour School", "Loner", " Lead", "12 Hill Rangers Bde",
+                                 "3 Scouts", "4 Home Guard Rifle", "5 Flak"};
     std::set<int> used[2];
     for (int i = 0; i < 18; ++i) {
         gen::Unit u;
@@ -67,6 +67,14 @@ public:
     Soak(Player& p, uint32_t seed) : p_(p), rng_(seed) {}
 
     int refused = 0, dialogs = 0;  // messages answered, sub-dialogs run
+    // Whether the moves Max value has been 255, the one value above the
+    // moves limit that Max all may store.
+    bool moves255 = false;
+
+    bool Moves255Now()
+    {
+        return mf::OnGui(p_, [] { return std::strcmp(MaxArr[5], "255") == 0; });
+    }
 
     int R(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
 
@@ -125,7 +133,7 @@ public:
     void Step()
     {
         const int units = p_.count(101);
-        switch (R(0, 15)) {
+        switch (R(0, 16)) {
         case 0: case 1: case 2:
             if (units > 0)
                 p_.select(101, R(0, units - 1));
@@ -182,8 +190,52 @@ public:
         }
         case 14: p_.click(116); break;          // side switch
         case 15: if (R(0, 3) == 0) p_.click(112); break;  // Save
+        case 16: Options(); break;
         }
         Settle();
+    }
+
+    // The Max entries changed in the Options dialog, then OK or Cancel; a
+    // refused value is put right or the dialog cancelled.
+    void Options()
+    {
+        const QString main = Main();
+        p_.click(132);
+        p_.waitDialog("Options");
+        ++dialogs;
+        for (int k = 0; k < 6; ++k) {
+            if (R(0, 2) == 0)
+                p_.click(109 + k);
+            if (R(0, 2) == 0) {
+                const int max = k == 0 ? 599 : 255;
+                p_.type(102 + k, R(0, 9) == 0 ? QString::number(max + 1) : QString::number(R(0, max)));
+            }
+        }
+        if (R(0, 3) == 0) {
+            p_.click(2);
+        } else {
+            p_.click(1);
+            p_.sync();
+            if (p_.caption() == "Error") {
+                p_.expectMessage("Error", "Illegal Value!");
+                ++refused;
+                const int box = mf::DialogFocus(p_);
+                if (box >= 102 && box <= 107 && R(0, 1)) {
+                    p_.type(box, QString::number(R(0, box == 102 ? 599 : 255)));
+                    p_.click(1);
+                    p_.sync();
+                    if (p_.caption() == "Error") {
+                        p_.expectMessage("Error", "Illegal Value!");
+                        ++refused;
+                        p_.click(2);
+                    }
+                } else {
+                    p_.click(2);
+                }
+            }
+        }
+        p_.waitDialog(main);
+        moves255 = moves255 || Moves255Now();
     }
 
     // Valid values in every box, then Save: it must write without a message.
@@ -205,7 +257,7 @@ private:
 };
 
 // Where the file may differ from the generated game, and how.
-QString CheckFile(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after)
+QString CheckFile(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after, bool moves255)
 {
     if (after.size() != before.size())
         return QStringLiteral("length %1, was %2").arg(after.size()).arg(before.size());
@@ -229,8 +281,8 @@ QString CheckFile(const std::vector<uint8_t>& before, const std::vector<uint8_t>
                 fault(QStringLiteral("x %1").arg(a[U_X]));
             if (changed(rec + U_Y) && (a[U_Y] < 1 || a[U_Y] > kYMax))
                 fault(QStringLiteral("y %1").arg(a[U_Y]));
-            // 255 only from Max all (the Max value is 255); typed moves stop at 254.
-            if (changed(rec + U_MOVES) && a[U_MOVES] == 255 && std::strcmp(MaxArr[5], "255") != 0)
+            // 255 only from Max all with that Max value; typed moves stop at 254.
+            if (changed(rec + U_MOVES) && a[U_MOVES] == 255 && !moves255)
                 fault(QStringLiteral("moves 255"));
             if (changed(rec + U_MOUNTED) && a[U_MOUNTED] > 1)
                 fault(QStringLiteral("mounted %1").arg(a[U_MOUNTED]));
@@ -303,9 +355,10 @@ private slots:
         QFETCH(uint, seed);
         QFETCH(int, steps);
         const mf::World w = mf::Fresh(SoakGame(seed));
-        // Max values as the Options dialog may hold them, moves at 255.
+        // Max values as the Options dialog may hold them, moves at 255 in
+        // some runs.
         std::mt19937 pick(seed);
-        const char* const values[6] = {"599", "15", "255", "255", "8", "255"};
+        const char* const values[6] = {"599", "15", "255", "255", "8", seed % 2 ? "255" : "50"};
         for (int k = 0; k < 6; ++k) {
             std::strcpy(MaxArr[k], values[k]);
             MaxTrue[k] = static_cast<int16_t>(pick() % 4 != 0);
@@ -313,16 +366,19 @@ private slots:
         const std::vector<uint8_t> before = testenv::readFile(w.game);
         std::vector<uint8_t> image;
         int done = 0, refused = 0, dialogs = 0;
+        bool moves255 = false;
         const QString err = Player::play([] { TvkEdit(nullptr); }, [&](Player& p) {
             try {
                 p.waitDialog("Axis");
                 mf::Load(p, w.game, QString::fromLatin1(kTitle) + " - Axis");
                 Soak soak(p, seed);
+            soak.moves255 = soak.Moves255Now();
                 for (; done < steps; ++done)
                     soak.Step();
                 soak.FinalSave();
                 refused = soak.refused;
                 dialogs = soak.dialogs;
+                moves255 = soak.moves255;
                 image = mf::Image(p);
                 p.click(1);
                 p.sync();
@@ -338,7 +394,7 @@ private slots:
         QVERIFY2(err.isEmpty(), qPrintable(err + replay));
         const std::vector<uint8_t> after = testenv::readFile(w.game);
         QVERIFY2(after == image, qPrintable("the file is not the last image" + replay));
-        const QString faults = CheckFile(before, after);
+        const QString faults = CheckFile(before, after, moves255);
         QVERIFY2(faults.isEmpty(), qPrintable(faults + replay));
         qInfo("seed %u: %d steps, %d values refused, %d sub-dialogs, %zu bytes differ", seed, steps,
               refused, dialogs, mf::Differences(before, after).size());

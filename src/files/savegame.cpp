@@ -64,6 +64,23 @@ ssize_t ReadAt(int fd, uint8_t* buf, size_t count, off_t offset)
     return static_cast<ssize_t>(done);
 }
 
+// After a write that failed part way the file holds some of the image: that
+// is now what the file is known to hold, so that the next Save does not take
+// the editor's own bytes for another program's change.
+void AdoptDiskContent()
+{
+    int fd = open(szFileName, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat st;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= static_cast<off_t>(kMaxGameSize)) {
+        std::vector<uint8_t> now(static_cast<size_t>(st.st_size));
+        if (ReadAt(fd, now.data(), now.size(), 0) == static_cast<ssize_t>(now.size()))
+            g_onDisk.swap(now);
+    }
+    close(fd);
+}
+
 } // namespace
 
 const char* FileErrorText(FileError err)
@@ -172,8 +189,10 @@ int Save()
         ok = fsync(fd) == 0;
     if (close(fd) != 0)
         ok = false;
-    if (!ok)
+    if (!ok) {
+        AdoptDiskContent();
         return Fail(FileError::WriteFailed);
+    }
 
     fd = open(szFileName, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
@@ -181,8 +200,10 @@ int Save()
     std::vector<uint8_t> back(static_cast<size_t>(Size) + 1);
     ssize_t n = ReadAt(fd, back.data(), back.size(), 0);
     close(fd);
-    if (n != static_cast<ssize_t>(Size) || std::memcmp(back.data(), DStr, Size) != 0)
+    if (n != static_cast<ssize_t>(Size) || std::memcmp(back.data(), DStr, Size) != 0) {
+        AdoptDiskContent();
         return Fail(FileError::VerifyFailed);
+    }
     g_onDisk.assign(DStr, DStr + Size);
     LastFileError = FileError::None;
     return 1;
