@@ -168,15 +168,6 @@ inline int ImageWord(Player& p, uint32_t offset)
 {
     return ImageByte(p, offset) | (ImageByte(p, offset + 1) << 8);
 }
-inline std::vector<uint8_t> Image(Player& p)
-{
-    std::vector<uint8_t> v;
-    p.onGui([&] {
-        if (DStr)
-            v.assign(DStr, DStr + Size);
-    });
-    return v;
-}
 inline QString UnitName(Player& p, int row)
 {
     QString s;
@@ -186,20 +177,6 @@ inline QString UnitName(Player& p, int row)
         s = QString::fromLatin1(buf);
     });
     return s;
-}
-
-// The control of the active dialog that has, or will have when the dialog
-// is active again (after a message box over it), the keyboard focus.
-inline bool HasFocus(Player& p, int id)
-{
-    int focused = 0;
-    p.onGui([&] {
-        QWidget* dlg = QApplication::activeModalWidget();
-        QWidget* f = dlg ? dlg->focusWidget() : nullptr;
-        if (f && f->property("dlgId").isValid())
-            focused = f->property("dlgId").toInt();
-    });
-    return focused == id;
 }
 
 // The main dialog with the game loaded from path.

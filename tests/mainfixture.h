@@ -138,38 +138,13 @@ inline World Fresh(const gen::GameOptions& g = Game())
     return w;
 }
 
-// Ends every modal window, innermost first, on the GUI thread, so that a
-// failed script does not leave the program waiting in a dialog.
-inline void CloseAll()
-{
-    QMetaObject::invokeMethod(qApp, [] {
-        for (int i = 0; i < 50; ++i) {
-            QWidget* w = QApplication::activeModalWidget();
-            if (!w)
-                return;
-            if (auto* d = dynamic_cast<Dialog*>(w))
-                d->end(0);
-            else if (auto* q = qobject_cast<QDialog*>(w))
-                q->done(0);
-            else
-                w->close();
-            QCoreApplication::processEvents();
-        }
-    }, Qt::QueuedConnection);
-}
-
 // Plays script against program; every script ends with the program's
-// dialogs closed, and a failing one closes them.
+// dialogs closed (the Player closes them after a failure).
 inline QString Run(const std::function<void()>& program, const std::function<void(Player&)>& script)
 {
     return Player::play(program, [&](Player& p) {
-        try {
-            script(p);
-            p.waitClosed();
-        } catch (...) {
-            CloseAll();
-            throw;
-        }
+        script(p);
+        p.waitClosed();
     });
 }
 
@@ -193,31 +168,6 @@ template <class F> auto OnGui(Player& p, F fn) -> decltype(fn())
     decltype(fn()) value{};
     p.onGui([&] { value = fn(); });
     return value;
-}
-
-// The control of the active dialog that holds its focus, 0 when none. A
-// message box closed offscreen leaves no window active, so the dialog's
-// own focus child is asked rather than the application's focus widget.
-inline int DialogFocus(Player& p)
-{
-    int id = 0;
-    p.onGui([&] {
-        QWidget* dlg = QApplication::activeModalWidget();
-        QWidget* f = dlg ? dlg->focusWidget() : nullptr;
-        if (f && f->property("dlgId").isValid())
-            id = f->property("dlgId").toInt();
-    });
-    return id;
-}
-
-inline std::vector<uint8_t> Image(Player& p)
-{
-    std::vector<uint8_t> v;
-    p.onGui([&] {
-        if (DStr)
-            v.assign(DStr, DStr + Size);
-    });
-    return v;
 }
 
 // Offsets at which two byte strings of the same length differ.

@@ -551,6 +551,16 @@ std::vector<uint8_t> readFile(const QString& path)
     return std::vector<uint8_t>(all.begin(), all.end());
 }
 
+std::vector<uint8_t> image(Player& p)
+{
+    std::vector<uint8_t> v;
+    p.onGui([&] {
+        if (DStr)
+            v.assign(DStr, DStr + Size);
+    });
+    return v;
+}
+
 void resetProgram()
 {
     FreeImage();

@@ -144,4 +144,6 @@ QString writeFile(const QString& dir, const QString& name, const std::vector<uin
 std::vector<uint8_t> readFile(const QString& path);
 // Resets every global of the program to its start value (between tests in one process).
 void resetProgram();
+// The saved-game image as it is now, read on the GUI thread (empty without one).
+std::vector<uint8_t> image(Player& p);
 }

@@ -92,12 +92,12 @@ private slots:
             p.waitDialog("Operation Test - Axis");
             // Without the catalogue, Replace and Change do nothing.
             p.onGui([] { EQP = 0; });
-            const auto before = fx::Image(p);
+            const auto before = testenv::image(p);
             p.click(111);
             p.click(114);
             p.sync();
             PCOMPARE(p, p.caption(), QString("Operation Test - Axis"));
-            PCHECK(p, fx::Image(p) == before);
+            PCHECK(p, testenv::image(p) == before);
             PCOMPARE(p, p.item(101, 0), QString("12 Old Name"));
             fx::Exit(p);
         });
@@ -132,12 +132,12 @@ private slots:
             if (row != 0)
                 p.select(101, row);
             p.sync();
-            const auto before = fx::Image(p);
+            const auto before = testenv::image(p);
             p.click(113);
             p.sync();
             PCOMPARE(p, MaxBoxes(p), boxes);
             // Max only fills the boxes.
-            PCHECK(p, fx::Image(p) == before);
+            PCHECK(p, testenv::image(p) == before);
             fx::Exit(p);
         });
     }
@@ -157,7 +157,7 @@ private slots:
         std::snprintf(MaxArr[5], sizeof MaxArr[5], "%s", qPrintable(moves));
         run([&](Player& p) {
             fx::OpenGame(p, game_);
-            const auto before = fx::Image(p);
+            const auto before = testenv::image(p);
             p.click(113);
             p.select(101, 2);
             if (accepted) {
@@ -169,10 +169,10 @@ private slots:
             } else {
                 p.expectMessage("Error", "Illegal Value!");
                 p.sync();
-                PCHECK(p, fx::HasFocus(p, 107));
+                PCHECK(p, p.focusId() == 107);
                 PCOMPARE(p, p.current(101), 0);
                 PCOMPARE(p, p.text(107), QString("255"));
-                PCHECK(p, fx::Image(p) == before);
+                PCHECK(p, testenv::image(p) == before);
             }
             fx::Exit(p);
         });
@@ -242,7 +242,7 @@ private slots:
             p.select(101, 1);
             p.expectMessage("Error", "Illegal Value!");
             p.sync();
-            PCHECK(p, fx::HasFocus(p, 107));
+            PCHECK(p, p.focusId() == 107);
             PCOMPARE(p, p.current(101), 0);
             fx::Exit(p);
         });
@@ -299,7 +299,7 @@ private slots:
         run([&](Player& p) {
             fx::OpenGame(p, path);
             PCOMPARE(p, p.count(101), 0);
-            const auto before = fx::Image(p);
+            const auto before = testenv::image(p);
             const QStringList boxes = MaxBoxes(p);
             for (int id : {113, 133, 118, 111, 134, 114}) {
                 p.click(id);
@@ -307,7 +307,7 @@ private slots:
                 PCOMPARE(p, p.caption(), QString("Operation Test - Axis"));
             }
             PCOMPARE(p, MaxBoxes(p), boxes);
-            PCHECK(p, fx::Image(p) == before);
+            PCHECK(p, testenv::image(p) == before);
             fx::Exit(p);
         });
     }
@@ -318,11 +318,11 @@ private slots:
             fx::OpenGame(p, game_);
             p.select(101, 2);
             p.sync();
-            const auto before = fx::Image(p);
+            const auto before = testenv::image(p);
             p.click(118);
             p.sync();
             PCOMPARE(p, p.text(103), QString("0"));
-            PCHECK(p, fx::Image(p) == before);
+            PCHECK(p, testenv::image(p) == before);
             p.select(101, 0);
             p.sync();
             PCOMPARE(p, fx::ImageByte(p, Rec(2) + U_STRENGTH), 0);
@@ -382,10 +382,10 @@ private slots:
             PCHECK(p, row >= 0);
             p.select(117, row);
             p.sync();
-            const auto before = fx::Image(p);
+            const auto before = testenv::image(p);
             p.click(111);
             p.sync();
-            const auto after = fx::Image(p);
+            const auto after = testenv::image(p);
             // The name field takes the new name and its zero; equip the
             // lower entry's index; nothing else of the image changes.
             const QByteArray want = newName.toLatin1();
@@ -400,7 +400,7 @@ private slots:
             PCOMPARE(p, p.count(101), 3);
             PCOMPARE(p, p.item(101, 1), newName);
             PCOMPARE(p, p.current(101), 1);
-            PCHECK(p, fx::HasFocus(p, 101));
+            PCHECK(p, p.focusId() == 101);
             PCOMPARE(p, p.current(117), row);
             // The typed value is still pending, for the same unit.
             PCOMPARE(p, p.text(102), QString("77"));
@@ -419,10 +419,10 @@ private slots:
             p.click(121);
             p.sync();
             const int row = p.items(117).lastIndexOf("Twin Tank");
-            const auto before = fx::Image(p);
+            const auto before = testenv::image(p);
             p.select(117, row);
             p.sync();
-            PCHECK(p, fx::Image(p) == before);
+            PCHECK(p, testenv::image(p) == before);
             PCOMPARE(p, p.item(101, 0), QString("12 Old Name"));
             p.doubleClick(117, row);
             p.sync();
@@ -455,10 +455,10 @@ private slots:
                 PCOMPARE(p, p.item(117, 0), QString("Rifle Squad"));
                 p.onGui([&] { LoadEQP(other.toLocal8Bit().constData()); });
             }
-            const auto before = fx::Image(p);
+            const auto before = testenv::image(p);
             p.click(111);
             p.sync();
-            PCHECK(p, fx::Image(p) == before);
+            PCHECK(p, testenv::image(p) == before);
             PCOMPARE(p, p.item(101, 0), QString("12 Old Name"));
             fx::Exit(p);
         });

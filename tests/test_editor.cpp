@@ -80,7 +80,7 @@ private slots:
             p.select(101, 1);
             PCOMPARE(p, mf::Shown(p), mf::Boxes(Axis(1)));
             PCOMPARE(p, p.text(115), mf::CatalogueName(mf::kTransportEntry));
-            const std::vector<uint8_t> image = mf::Image(p);
+            const std::vector<uint8_t> image = testenv::image(p);
             PCOMPARE(p, int(image[rec0 + U_EXPLOW]), 0);
             PCOMPARE(p, int(image[rec0 + U_EXPHIGH]), 2);
             PCOMPARE(p, mf::Hex(mf::Differences(before, image)),
@@ -133,7 +133,7 @@ private slots:
             if (passes) {
                 PCOMPARE(p, p.current(101), 2);
                 PCOMPARE(p, mf::Shown(p), mf::Boxes(Axis(2)));
-                PCHECK(p, mf::Image(p) != before);
+                PCHECK(p, testenv::image(p) != before);
                 p.select(101, 0);
                 PCOMPARE(p, p.text(box), text);
             } else {
@@ -143,10 +143,10 @@ private slots:
                 PCHECK(p, m.exclamation);
                 PCOMPARE(p, m.buttons, QStringList({"OK"}));
                 p.answer("OK");
-                PCOMPARE(p, mf::DialogFocus(p), box);
+                PCOMPARE(p, p.focusId(), box);
                 PCOMPARE(p, p.current(101), 0);
                 PCOMPARE(p, p.text(box), text);
-                PCHECK(p, mf::Image(p) == before);
+                PCHECK(p, testenv::image(p) == before);
             }
             if (passes) {
                 // The stored value is an unsaved change.

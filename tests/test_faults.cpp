@@ -129,7 +129,7 @@ private slots:
             p.answer("OK");
             PCOMPARE(p, p.caption(), QString("Operation Test - Axis"));
             PCOMPARE(p, p.text(104), QString("33"));
-            PCHECK(p, mf::Image(p) == edited);
+            PCHECK(p, testenv::image(p) == edited);
             if (fault == WriteFails || fault == NoProgress || fault == ReadOnly)
                 leftOnDisk = testenv::readFile(w.game);
 

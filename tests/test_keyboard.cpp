@@ -185,8 +185,8 @@ private slots:
                 PCOMPARE(p, m.text, QString("Illegal Value!"));
                 p.answer("OK");
                 PCOMPARE(p, p.current(101), 0);
-                PCOMPARE(p, mf::DialogFocus(p), 102);
-                PCHECK(p, mf::Image(p) == before);
+                PCOMPARE(p, p.focusId(), 102);
+                PCHECK(p, testenv::image(p) == before);
                 p.type(102, QString::number(Axis(0).exp));
                 p.click(1);
                 p.waitClosed();
@@ -195,7 +195,7 @@ private slots:
             PCOMPARE(p, p.current(101), 1);
             PCOMPARE(p, mf::Shown(p), mf::Boxes(Axis(1)));
             PCOMPARE(p, p.text(115), mf::CatalogueName(mf::kTransportEntry));
-            const std::vector<uint8_t> image = mf::Image(p);
+            const std::vector<uint8_t> image = testenv::image(p);
             PCOMPARE(p, mf::Hex(mf::Differences(before, image)), mf::Hex({rec0 + U_EXPLOW, rec0 + U_EXPHIGH}));
             PCOMPARE(p, int(image[rec0 + U_EXPHIGH]), 2);
             if (byKey) {

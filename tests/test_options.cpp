@@ -130,7 +130,7 @@ private slots:
             if (stored.isEmpty()) {
                 p.expectMessage("Error", "Illegal Value!");
                 p.waitDialog("Options");
-                PCHECK(p, fx::HasFocus(p, 102 + entry));
+                PCHECK(p, p.focusId() == 102 + entry);
                 PCOMPARE(p, p.text(102 + entry), typed);
                 p.click(2);
             }
@@ -169,7 +169,7 @@ private slots:
             p.click(1);
             p.expectMessage("Error", "Illegal Value!");
             p.waitDialog("Options");
-            PCHECK(p, fx::HasFocus(p, 107));
+            PCHECK(p, p.focusId() == 107);
             p.click(2);
             p.waitClosed();
         });

@@ -63,9 +63,9 @@ private slots:
             p.type(box, text);
             p.click(112);
             p.expectMessage("Error", "Illegal Value!");
-            PCOMPARE(p, mf::DialogFocus(p), box);
+            PCOMPARE(p, p.focusId(), box);
             PCOMPARE(p, p.text(box), text);
-            PCHECK(p, mf::Image(p) == before);
+            PCHECK(p, testenv::image(p) == before);
             p.click(1);
             p.waitMessage();
             p.answer("Yes");
@@ -120,7 +120,7 @@ private slots:
             } else {
                 p.expectMessage("Error", "Illegal Value!\n");
                 PCOMPARE(p, p.caption(), QString("Operation Test - Axis"));
-                PCOMPARE(p, mf::DialogFocus(p), failBox);
+                PCOMPARE(p, p.focusId(), failBox);
                 PCOMPARE(p, p.current(101), failRow);
                 QStringList shown = mf::Boxes(Axis(failRow));
                 if (failRow == 1)
@@ -129,7 +129,7 @@ private slots:
                     shown[7] = QString::number(y2);
                 PCOMPARE(p, mf::Shown(p), shown);
                 // The write-back before the check stays in the image.
-                PCOMPARE(p, int(mf::Image(p)[fuel]), 33);
+                PCOMPARE(p, int(testenv::image(p)[fuel]), 33);
                 // A failing selection change now goes back to the reported
                 // unit, not to the one selected before.
                 p.type(107, "255");
@@ -141,7 +141,7 @@ private slots:
                 p.type(failBox, "3");
                 p.select(101, 0);
                 PCOMPARE(p, p.current(101), 0);
-                const std::vector<uint8_t> image = mf::Image(p);
+                const std::vector<uint8_t> image = testenv::image(p);
                 const uint32_t rec = mf::Rec(Axis(failRow));
                 PCOMPARE(p, int(image[rec + (failBox == 108 ? U_X : U_Y)]), 3);
                 PCOMPARE(p, int(image[mf::Rec(Axis(0)) + U_X]), Axis(0).x);
@@ -172,7 +172,7 @@ private slots:
             PCOMPARE(p, p.text(110), QString("1500"));
             p.click(116);
             p.waitDialog("Operation Test - Allies");
-            const std::vector<uint8_t> image = mf::Image(p);
+            const std::vector<uint8_t> image = testenv::image(p);
             PCOMPARE(p, image[mf::AxisPrestigeAt()] | (image[mf::AxisPrestigeAt() + 1] << 8), 1500);
             PCOMPARE(p, image[mf::AlliesPrestigeAt()] | (image[mf::AlliesPrestigeAt() + 1] << 8), 800);
             PCOMPARE(p, p.items(101), QStringList({"1 Rifles", "2 Guns"}));
@@ -281,7 +281,7 @@ private slots:
             PCHECK(p, m.exclamation);
             p.answer("OK");
             PCOMPARE(p, p.text(104), QString("33"));
-            PCOMPARE(p, int(mf::Image(p)[mf::Rec(Axis(0)) + U_FUEL]), 33);
+            PCOMPARE(p, int(testenv::image(p)[mf::Rec(Axis(0)) + U_FUEL]), 33);
 
             if (kind == "readonly")
                 ::chmod(path.constData(), 0644);
@@ -331,7 +331,7 @@ private slots:
                 PCOMPARE(p, int(testenv::readFile(w.game)[other]), 77);
                 PCOMPARE(p, int(testenv::readFile(w.game)[fuel]), Axis(0).fuel);
                 PCOMPARE(p, p.text(104), QString("33"));
-                PCOMPARE(p, int(mf::Image(p)[fuel]), 33);
+                PCOMPARE(p, int(testenv::image(p)[fuel]), 33);
                 p.click(112);
                 ExpectChangedQuestion(p, w.game);
                 p.answer("Yes");

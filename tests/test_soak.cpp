@@ -100,7 +100,7 @@ public:
             p_.sync();
             ++refused;
             // Mostly the player puts the refused box right.
-            const int box = mf::DialogFocus(p_);
+            const int box = p_.focusId();
             if (box >= 102 && box <= 110 && R(0, 3) != 0)
                 p_.type(box, Valid(box));
         }
@@ -219,7 +219,7 @@ public:
             if (p_.caption() == "Error") {
                 p_.expectMessage("Error", "Illegal Value!");
                 ++refused;
-                const int box = mf::DialogFocus(p_);
+                const int box = p_.focusId();
                 if (box >= 102 && box <= 107 && R(0, 1)) {
                     p_.type(box, QString::number(R(0, box == 102 ? 599 : 255)));
                     p_.click(1);
@@ -368,26 +368,21 @@ private slots:
         int done = 0, refused = 0, dialogs = 0;
         bool moves255 = false;
         const QString err = Player::play([] { TvkEdit(nullptr); }, [&](Player& p) {
-            try {
-                p.waitDialog("Axis");
-                mf::Load(p, w.game, QString::fromLatin1(kTitle) + " - Axis");
-                Soak soak(p, seed);
+            p.waitDialog("Axis");
+            mf::Load(p, w.game, QString::fromLatin1(kTitle) + " - Axis");
+            Soak soak(p, seed);
             soak.moves255 = soak.Moves255Now();
-                for (; done < steps; ++done)
-                    soak.Step();
-                soak.FinalSave();
-                refused = soak.refused;
-                dialogs = soak.dialogs;
-                moves255 = soak.moves255;
-                image = mf::Image(p);
-                p.click(1);
-                p.sync();
-                PCHECK(p, p.caption().isEmpty());
-                p.waitClosed();
-            } catch (...) {
-                mf::CloseAll();
-                throw;
-            }
+            for (; done < steps; ++done)
+                soak.Step();
+            soak.FinalSave();
+            refused = soak.refused;
+            dialogs = soak.dialogs;
+            moves255 = soak.moves255;
+            image = testenv::image(p);
+            p.click(1);
+            p.sync();
+            PCHECK(p, p.caption().isEmpty());
+            p.waitClosed();
         }, 600000);
         const QString replay = QStringLiteral(" (seed %1 at step %2 of %3; replay with REDAR_SOAK_SEED=%1 REDAR_SOAK_STEPS=%3)")
                                    .arg(seed).arg(done).arg(steps);
