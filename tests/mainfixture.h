@@ -123,11 +123,7 @@ inline World Fresh(const gen::GameOptions& g = Game())
 {
     testenv::resetProgram();
     World w;
-    QString name = QString::fromLatin1(QTest::currentTestFunction());
-    if (QTest::currentDataTag())
-        name += QLatin1Char('_') + QString::fromLatin1(QTest::currentDataTag());
-    name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_]")), QStringLiteral("_"));
-    w.dir = testenv::freshDir(name);
+    w.dir = testenv::freshDir();
     w.eqp = testenv::writeFile(w.dir, QStringLiteral("ZEVOZIDI.EQP"), gen::MakeEquipment(gen::EqpOptions{}));
     LoadEQP(Local(w.eqp).c_str());
     std::snprintf(szEqpName, sizeof szEqpName, "%s", Local(w.eqp).c_str());

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QMutex>
 #include <QTemporaryDir>
 #include <QTest>
@@ -523,8 +524,15 @@ QString Player::chooserSelectedFilter()
 
 namespace testenv {
 
-QString freshDir(const QString& name)
+QString freshDir(const QString& given)
 {
+    QString name = given;
+    if (name.isEmpty()) {
+        name = QString::fromLatin1(QTest::currentTestFunction());
+        if (QTest::currentDataTag())
+            name += QLatin1Char('_') + QString::fromLatin1(QTest::currentDataTag());
+    }
+    name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_]")), QStringLiteral("_"));
     static std::vector<std::unique_ptr<QTemporaryDir>> dirs;
     auto dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/redar-") + name + QStringLiteral("-XXXXXX"));
     const QString path = dir->path();

@@ -137,8 +137,9 @@ private:
 // Shared helpers for tests: a throwaway folder (HOME and XDG folders point into
 // it) and file helpers.
 namespace testenv {
-// A fresh folder for this test function; the current directory is moved there.
-QString freshDir(const QString& name);
+// A fresh folder for this test (named after the test function and its data
+// row unless a name is given); the current directory is moved there.
+QString freshDir(const QString& name = QString());
 // Writes bytes to dir/name and returns the path.
 QString writeFile(const QString& dir, const QString& name, const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> readFile(const QString& path);

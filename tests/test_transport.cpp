@@ -33,10 +33,7 @@ private slots:
     void init()
     {
         testenv::resetProgram();
-        QString name = QString::fromLatin1(QTest::currentTestFunction());
-        if (QTest::currentDataTag())
-            name += QLatin1Char('_') + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
-        dir_ = testenv::freshDir(name);
+        dir_ = testenv::freshDir();
         const QString eqp = fx::WriteCatalogue(dir_);
         QVERIFY(LoadEQP(eqp.toLocal8Bit().constData()));
         EQP = 1;

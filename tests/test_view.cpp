@@ -65,10 +65,7 @@ private slots:
     void init()
     {
         testenv::resetProgram();
-        QString name = QString::fromLatin1(QTest::currentTestFunction());
-        if (QTest::currentDataTag())
-            name += QLatin1Char('_') + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
-        dir_ = testenv::freshDir(name);
+        dir_ = testenv::freshDir();
         options_ = fx::CatalogueOptions();
         options_.overrides[12].second.stats[28] = 4;
         options_.overrides[13].second.stats[28] = 200;
