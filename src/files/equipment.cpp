@@ -1,5 +1,7 @@
 #include "files/equipment.h"
 
+#include "files/fileio.h"
+
 #include "settings/settings.h"
 
 #include <cerrno>
@@ -38,20 +40,6 @@ int OpenRegular(const char* path)
         return -1;
     }
     return fd;
-}
-
-ssize_t ReadAt(int fd, uint8_t* buf, size_t count, off_t offset)
-{
-    size_t done = 0;
-    while (done < count) {
-        ssize_t n = pread(fd, buf + done, count - done, offset + static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += static_cast<size_t>(n);
-    }
-    return static_cast<ssize_t>(done);
 }
 
 void FillList(EqpList& list, uint16_t filter, uint16_t all, bool none)

@@ -1,6 +1,8 @@
 // Reading a saved game whole into memory and writing it back in place.
 #include "files/savegame.h"
 
+#include "files/fileio.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -45,23 +47,6 @@ int Fail(FileError err)
 {
     LastFileError = err;
     return 0;
-}
-
-// Reads up to count bytes at offset; the number read, or -1 on an error.
-ssize_t ReadAt(int fd, uint8_t* buf, size_t count, off_t offset)
-{
-    size_t done = 0;
-    while (done < count) {
-        ssize_t n = pread(fd, buf + done, count - done, offset + static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return -1;
-        if (n == 0)
-            break;
-        done += static_cast<size_t>(n);
-    }
-    return static_cast<ssize_t>(done);
 }
 
 // After a write that failed part way the file holds some of the image: that
