@@ -446,6 +446,31 @@ private slots:
         QCOMPARE(resultAfterCancel, file);
     }
 
+    // A file whose path does not fit the 80-byte buffer is refused inside
+    // the chooser with a message; the chooser stays open.
+    void chooserRefusesTooLongPath()
+    {
+        const QString dir = testenv::freshDir(QStringLiteral("long"));
+        QString deep = dir;
+        while (deep.size() < 90)
+            deep += QStringLiteral("/folder");
+        QDir().mkpath(deep);
+        const QString file = testenv::writeFile(deep, QStringLiteral("game.sv1"), {1});
+        char result[80] = "unchanged";
+        int chosen = -1;
+        QString err = Player::play([&] { chosen = OpenFileName(result, "Saved Games (*.sv*)|*.sv*|"); }, [&](Player& p) {
+            p.choose(file);
+            const Player::Message m = p.waitMessage();
+            PCOMPARE(p, m.caption, QStringLiteral("Error"));
+            PCHECK(p, m.text.contains(QStringLiteral("too long")));
+            p.answer(QStringLiteral("OK"));
+            p.cancelChooser();
+        });
+        QVERIFY2(err.isEmpty(), qPrintable(err));
+        QCOMPARE(chosen, 0);
+        QCOMPARE(QByteArray(result), QByteArray("unchanged"));
+    }
+
     void chooserOffersTheGivenPattern()
     {
         testenv::freshDir(QStringLiteral("pattern"));

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
 #include <cstring>
 
 namespace {
@@ -20,6 +22,32 @@ QString QtFilter(const QString& description, const QString& pattern)
         return description;
     return description + QStringLiteral(" (") + patterns + QLatin1Char(')');
 }
+
+// A path longer than the caller's buffer cannot be given back: the chooser
+// says so and stays open, instead of closing as if it had been cancelled.
+class Chooser : public QFileDialog {
+public:
+    explicit Chooser(qsizetype room) : QFileDialog(nullptr), room_(room) {}
+
+protected:
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        if (!files.isEmpty()) {
+            const QFileInfo info(files.first());
+            if (info.isFile() && QFile::encodeName(QDir::toNativeSeparators(info.absoluteFilePath())).size() + 1 > room_) {
+                QMessageBox::warning(this, QStringLiteral("Error"),
+                                     QStringLiteral("The path of this file is too long: at most %1 characters can be used.\n"
+                                                    "Move the file to a folder with a shorter path.").arg(room_ - 1));
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    qsizetype room_;
+};
 
 } // namespace
 
@@ -37,7 +65,7 @@ BOOL GetOpenFileName(OPENFILENAME* ofn)
         p += std::strlen(p) + 1;
     }
 
-    QFileDialog dlg(nullptr);
+    Chooser dlg(static_cast<qsizetype>(ofn->nMaxFile));
     dlg.setOption(QFileDialog::DontUseNativeDialog);
     dlg.setAcceptMode(QFileDialog::AcceptOpen);
     dlg.setFileMode(QFileDialog::ExistingFile);
