@@ -444,6 +444,9 @@ private slots:
         QCOMPARE(openedAgainIn, QFileInfo(dir + QStringLiteral("/saves")).canonicalFilePath());
         QCOMPARE(afterCancel, remembered);
         QCOMPARE(resultAfterCancel, file);
+        // The chooser keeps no history of its own anywhere.
+        const QString home = QDir::homePath();
+        QVERIFY(!QFileInfo::exists(home + QStringLiteral("/.config/QtProject.conf")));
     }
 
     // A file whose path does not fit the 80-byte buffer is refused inside

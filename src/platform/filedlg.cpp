@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QSettings>
 #include <cstring>
 
 namespace {
@@ -65,6 +66,15 @@ BOOL GetOpenFileName(OPENFILENAME* ofn)
         p += std::strlen(p) + 1;
     }
 
+    // Qt's file dialog keeps a history of folders in a settings file of its
+    // own; the editor keeps nothing outside its settings file, so that file
+    // is pointed where nothing can be written.
+    static const bool noHistory = [] {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
+        return true;
+    }();
+    (void)noHistory;
     Chooser dlg(static_cast<qsizetype>(ofn->nMaxFile));
     dlg.setOption(QFileDialog::DontUseNativeDialog);
     dlg.setAcceptMode(QFileDialog::AcceptOpen);
