@@ -12,7 +12,7 @@
 
 namespace {
 
-BOOL Quiet(HWND, UINT, WPARAM, LPARAM)
+INT_PTR Quiet(HWND, UINT, WPARAM, LPARAM)
 {
     return FALSE;
 }
@@ -120,7 +120,7 @@ private slots:
             const QString name = a->text(QAccessible::Name);
             if (name.trimmed().isEmpty())
                 unnamed << id;
-            if (role == QAccessible::Button && name != QString(c.text).remove('&'))
+            if (role == QAccessible::Button && name != QString::fromStdString(c.text).remove('&'))
                 wrongButton << id + "=" + name;
         }
         QCOMPARE(wrongRole.join(','), QString());
@@ -141,7 +141,12 @@ private slots:
                 colours.insert(icon.pixel(x, y));
         QVERIFY2(colours.size() <= 16, qPrintable(QString::number(colours.size())));
 
-        SetProgramIcon(":/resources/icon.xpm");
+        // The program's class icon becomes the icon of every dialog.
+        WNDCLASS cls = {};
+        cls.lpfnWndProc = DefWindowProc;
+        cls.hIcon = LoadIcon(nullptr, MAKEINTRESOURCE(1));
+        cls.lpszClassName = "icon test";
+        QVERIFY(RegisterClass(&cls));
         const QImage expected = QIcon(":/resources/icon.xpm").pixmap(32, 32).toImage();
         for (const QString& d : kDialogs) {
             DialogPtr dlg = Build(d);

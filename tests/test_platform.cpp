@@ -47,7 +47,7 @@ void Log(const QString& e)
     events.append(e);
 }
 
-BOOL ProbeProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
+INT_PTR ProbeProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg == WM_INITDIALOG) {
         Log(QStringLiteral("init %1").arg(lParam));
@@ -58,8 +58,8 @@ BOOL ProbeProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
     }
     if (msg != WM_COMMAND)
         return FALSE;
-    const int id = static_cast<int>(wParam);
-    const WORD notify = HIWORD(lParam);
+    const int id = GET_WM_COMMAND_ID(wParam, lParam);
+    const WORD notify = GET_WM_COMMAND_CMD(wParam, lParam);
     Log(QStringLiteral("command %1/%2").arg(id).arg(notify));
     switch (id) {
     case 140:
@@ -139,15 +139,15 @@ private slots:
         QVERIFY(!names.isEmpty());
         for (const QString& name : names) {
             const DlgTemplate& t = LoadTemplate(name.toUpper());
-            QCOMPARE(t.name.toLower(), name.toLower());
+            QCOMPARE(QString::fromStdString(t.name).toLower(), name.toLower());
         }
     }
 
     void textsAndQuotes()
     {
         const DlgTemplate t = Probe();
-        QCOMPARE(t.caption, QStringLiteral("Probe \"dialog\""));
-        QCOMPARE(t.controls.size(), 15);
+        QCOMPARE(QString::fromStdString(t.caption), QStringLiteral("Probe \"dialog\""));
+        QCOMPARE(t.controls.size(), size_t(15));
         QCOMPARE(t.controls[0].id, 101);
         QVERIFY(t.controls[0].border && t.controls[0].tabStop && !t.controls[0].readOnly);
     }

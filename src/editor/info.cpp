@@ -40,10 +40,10 @@ void GetCountry(char* buffer, int code)
 
 int InfoDlg(HWND owner, long offset)
 {
-    return DialogBoxParam(hInst, "Info", owner, INFODLGPROC, static_cast<LPARAM>(offset));
+    return static_cast<int>(DialogBoxParam(hInst, "Info", owner, INFODLGPROC, static_cast<LPARAM>(offset)));
 }
 
-BOOL INFODLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
+INT_PTR CALLBACK INFODLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg == WM_INITDIALOG) {
         RequireControls(dlg, {1, 2, 101, 102, 103, 104, 105, 106});
@@ -67,7 +67,7 @@ BOOL INFODLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
     }
     if (msg != WM_COMMAND)
         return FALSE;
-    switch (wParam) {
+    switch (GET_WM_COMMAND_ID(wParam, lParam)) {
     case 1: {
         // The game keeps a second copy of Visible (+32) and of Has moved (+44).
         SetUnitByte(infoRec, U_MOUNTED, Flag(dlg, 103));

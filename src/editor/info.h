@@ -2,6 +2,6 @@
 #include "platform/win.h"
 
 int InfoDlg(HWND owner, long offset);
-BOOL INFODLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK INFODLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);
 // The country name of code into buffer (14 bytes).
 void GetCountry(char* buffer, int code);

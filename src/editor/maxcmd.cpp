@@ -105,7 +105,7 @@ void CmdMaxAll(HWND dlg)
         }
     }
     // Max then shows the values just written in the selected unit's boxes.
-    SendMessage(dlg, WM_COMMAND, 113, 0);
+    SendMessage(dlg, WM_COMMAND, GET_WM_COMMAND_MPS(113, GetDlgItem(dlg, 113), BN_CLICKED));
 }
 
 void CmdDelete(HWND dlg)

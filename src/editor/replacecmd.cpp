@@ -74,7 +74,7 @@ void CmdReplaceList(HWND dlg, WORD notify)
 {
     if (!LOAD || notify != LBN_DBLCLK)
         return;
-    SendMessage(dlg, WM_COMMAND, 111, 0);
+    SendMessage(dlg, WM_COMMAND, GET_WM_COMMAND_MPS(111, GetDlgItem(dlg, 111), BN_CLICKED));
 }
 
 void CmdClassRadio(HWND dlg)

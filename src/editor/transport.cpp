@@ -40,10 +40,10 @@ uint16_t Chosen(HWND dlg)
 
 int ChTrans(HWND owner, long recordOffset)
 {
-    return DialogBoxParam(hInst, "Transport", owner, TRANSDLGPROC, static_cast<LPARAM>(recordOffset));
+    return static_cast<int>(DialogBoxParam(hInst, "Transport", owner, TRANSDLGPROC, static_cast<LPARAM>(recordOffset)));
 }
 
-BOOL TRANSDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
+INT_PTR CALLBACK TRANSDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg == WM_INITDIALOG) {
         RequireControls(dlg, {1, 2, 101, 119, 120, 121, 122, 123, 124, 125, 126, 127, 128,
@@ -55,11 +55,12 @@ BOOL TRANSDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
     }
     if (msg != WM_COMMAND)
         return FALSE;
-    if (wParam >= 120 && wParam <= 137) {
+    const int id = GET_WM_COMMAND_ID(wParam, lParam);
+    if (id >= 120 && id <= 137) {
         FillList(dlg, CheckR(dlg, 120, 137));
         return TRUE;
     }
-    switch (wParam) {
+    switch (id) {
     case 1:
         // transport: the word at +23, low byte first.
         SetUnitWord(transRec, U_TRANSPORT, Chosen(dlg));

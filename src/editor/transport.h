@@ -2,4 +2,4 @@
 #include "platform/win.h"
 
 int ChTrans(HWND owner, long recordOffset);
-BOOL TRANSDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK TRANSDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);

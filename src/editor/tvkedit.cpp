@@ -140,10 +140,10 @@ bool GuardHolds(unsigned guard, WORD notify)
 
 int TvkEdit(HWND owner)
 {
-    return DialogBox(hInst, "Tarvok2", owner, TVKDLGPROC);
+    return static_cast<int>(DialogBox(hInst, "Tarvok2", owner, TVKDLGPROC));
 }
 
-BOOL TVKDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
+INT_PTR CALLBACK TVKDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg == WM_INITDIALOG) {
         RequireControls(dlg, {1, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112,
@@ -158,8 +158,8 @@ BOOL TVKDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
     }
     if (msg != WM_COMMAND)
         return FALSE;
-    const int id = static_cast<int>(wParam);
-    const WORD notify = HIWORD(lParam);
+    const int id = GET_WM_COMMAND_ID(wParam, lParam);
+    const WORD notify = GET_WM_COMMAND_CMD(wParam, lParam);
     for (const Command& c : kCommands) {
         if (id < c.first || id > c.last)
             continue;

@@ -4,7 +4,7 @@
 #include "platform/win.h"
 
 int TvkEdit(HWND owner);
-BOOL TVKDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK TVKDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // Appends the used slots of side to the unit list and PosArr, selects entry 0.
 void Add2List(HWND dlg, int side);

@@ -136,7 +136,7 @@ QWidget* CreateDialogIndirect(const DlgTemplate& templ, HWND owner, DLGPROC proc
 int DialogBoxIndirectParam(const DlgTemplate& templ, HWND owner, DLGPROC proc, LPARAM param)
 {
     Dialog dlg(templ, owner, proc);
-    const BOOL focusFirst = dlg.send(WM_INITDIALOG, 0, param);
+    const INT_PTR focusFirst = dlg.send(WM_INITDIALOG, 0, param);
     if (dlg.ended())
         return dlg.result();
     if (focusFirst) {
@@ -148,20 +148,23 @@ int DialogBoxIndirectParam(const DlgTemplate& templ, HWND owner, DLGPROC proc, L
     return dlg.exec();
 }
 
-int DialogBoxParam(HINSTANCE, const char* templ, HWND owner, DLGPROC proc, LPARAM param)
+INT_PTR DialogBoxParam(HINSTANCE, const char* templ, HWND owner, DLGPROC proc, LPARAM param)
 {
     return DialogBoxIndirectParam(LoadTemplate(QString::fromLatin1(templ)), owner, proc, param);
 }
 
-int DialogBox(HINSTANCE inst, const char* templ, HWND owner, DLGPROC proc)
+INT_PTR DialogBox(HINSTANCE inst, const char* templ, HWND owner, DLGPROC proc)
 {
     return DialogBoxParam(inst, templ, owner, proc, 0);
 }
 
-void EndDialog(HWND dlg, int result)
+BOOL EndDialog(HWND dlg, INT_PTR result)
 {
-    if (Dialog* d = AsDialog(dlg))
-        d->end(result);
+    Dialog* d = AsDialog(dlg);
+    if (!d)
+        return FALSE;
+    d->end(static_cast<int>(result));
+    return TRUE;
 }
 
 LRESULT SendMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)

@@ -16,10 +16,15 @@
 
 namespace {
 
+QString Text(const std::string& utf8)
+{
+    return QString::fromStdString(utf8);
+}
+
 QFont DialogFont(const DlgTemplate& t)
 {
-    QFont font(t.face, t.pointSize);
-    if (QFontInfo(font).family().compare(t.face, Qt::CaseInsensitive) != 0) {
+    QFont font(Text(t.face), t.pointSize);
+    if (QFontInfo(font).family().compare(Text(t.face), Qt::CaseInsensitive) != 0) {
         // The face is missing here: the desktop's sans-serif font at the same size.
         font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
         font.setPointSize(t.pointSize);
@@ -81,11 +86,11 @@ QRect DialogUnitsToPixels(const DlgTemplate& templ, int x, int y, int cx, int cy
 }
 
 Dialog::Dialog(const DlgTemplate& templ, QWidget* owner, DLGPROC proc)
-    : QDialog(owner), proc_(proc), name_(templ.name)
+    : QDialog(owner), proc_(proc), name_(Text(templ.name))
 {
-    setObjectName(templ.name);
+    setObjectName(name_);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setWindowTitle(templ.caption);
+    setWindowTitle(Text(templ.caption));
     setFont(DialogFont(templ));
     setFocusPolicy(Qt::ClickFocus);
     setModal(true);
@@ -107,7 +112,7 @@ void Dialog::build(const DlgTemplate& templ)
         switch (c.kind) {
         case DlgControl::PushButton:
         case DlgControl::DefPushButton: {
-            auto* b = new QPushButton(c.text, this);
+            auto* b = new QPushButton(Text(c.text), this);
             b->setAutoDefault(false);
             if (c.kind == DlgControl::DefPushButton) {
                 b->setDefault(true);
@@ -118,7 +123,7 @@ void Dialog::build(const DlgTemplate& templ)
             break;
         }
         case DlgControl::AutoRadio: {
-            auto* b = new RadioButton(c.text, this);
+            auto* b = new RadioButton(Text(c.text), this);
             if (!group || c.group) {
                 group = new QButtonGroup(this);
                 group->setExclusive(true);
@@ -129,13 +134,13 @@ void Dialog::build(const DlgTemplate& templ)
             break;
         }
         case DlgControl::AutoCheck: {
-            auto* b = new CheckBox(c.text, this);
+            auto* b = new CheckBox(Text(c.text), this);
             connect(b, &QCheckBox::clicked, this, [this, id] { command(id, BN_CLICKED); });
             w = b;
             break;
         }
         case DlgControl::Edit: {
-            auto* e = new QLineEdit(c.text, this);
+            auto* e = new QLineEdit(Text(c.text), this);
             e->setFrame(c.border);
             e->setReadOnly(c.readOnly);
             w = e;
@@ -150,7 +155,7 @@ void Dialog::build(const DlgTemplate& templ)
             break;
         }
         case DlgControl::Text: {
-            auto* l = new QLabel(c.text, this);
+            auto* l = new QLabel(Text(c.text), this);
             l->setTextFormat(Qt::PlainText);
             l->setWordWrap(true);
             l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -158,7 +163,7 @@ void Dialog::build(const DlgTemplate& templ)
             break;
         }
         case DlgControl::GroupBox: {
-            auto* g = new QGroupBox(c.text, this);
+            auto* g = new QGroupBox(Text(c.text), this);
             g->setAttribute(Qt::WA_TransparentForMouseEvents);
             w = g;
             break;
@@ -198,10 +203,10 @@ void Dialog::build(const DlgTemplate& templ)
 // dialog. Check boxes are read by their own text, without its colon.
 void Dialog::nameForScreenReaders(const DlgTemplate& templ)
 {
-    for (int i = 0; i < templ.controls.size(); ++i) {
+    for (size_t i = 0; i < templ.controls.size(); ++i) {
         const DlgControl& c = templ.controls[i];
         if (c.kind == DlgControl::AutoCheck)
-            order_[i]->setAccessibleName(LabelName(c.text));
+            order_[static_cast<qsizetype>(i)]->setAccessibleName(LabelName(Text(c.text)));
         if (c.kind != DlgControl::Edit && c.kind != DlgControl::ListBox)
             continue;
         const DlgControl* best = nullptr;
@@ -210,7 +215,7 @@ void Dialog::nameForScreenReaders(const DlgTemplate& templ)
         for (const DlgControl& l : templ.controls) {
             if (l.kind != DlgControl::Text && l.kind != DlgControl::AutoCheck)
                 continue;
-            if (l.text.trimmed().isEmpty())
+            if (Text(l.text).trimmed().isEmpty())
                 continue;
             const int lMid = l.y + l.cy / 2;
             const bool sameRow = lMid >= c.y - 2 && lMid <= c.y + firstLine + 2;
@@ -225,7 +230,7 @@ void Dialog::nameForScreenReaders(const DlgTemplate& templ)
                 best = &l;
             }
         }
-        order_[i]->setAccessibleName(best ? LabelName(best->text) : LabelName(templ.caption));
+        order_[static_cast<qsizetype>(i)]->setAccessibleName(best ? LabelName(Text(best->text)) : LabelName(Text(templ.caption)));
     }
 }
 
@@ -269,7 +274,7 @@ bool Dialog::moveInGroup(int at, bool ahead)
     return false;
 }
 
-BOOL Dialog::send(UINT msg, WPARAM wParam, LPARAM lParam)
+INT_PTR Dialog::send(UINT msg, WPARAM wParam, LPARAM lParam)
 {
     return proc_ ? proc_(this, msg, wParam, lParam) : FALSE;
 }
@@ -278,7 +283,7 @@ void Dialog::command(int id, WORD notify)
 {
     if (ended_)
         return;
-    send(WM_COMMAND, static_cast<WPARAM>(static_cast<WORD>(id)), MAKELPARAM(0, notify));
+    send(WM_COMMAND, GET_WM_COMMAND_MPS(id, item(id), notify));
 }
 
 QWidget* Dialog::firstTabStop() const

@@ -14,7 +14,7 @@ public:
     Dialog(const DlgTemplate& templ, QWidget* owner, DLGPROC proc);
 
     // Runs the procedure; what it answers.
-    BOOL send(UINT msg, WPARAM wParam, LPARAM lParam);
+    INT_PTR send(UINT msg, WPARAM wParam, LPARAM lParam);
     // WM_COMMAND for control id with a notification code.
     void command(int id, WORD notify);
     QWidget* item(int id) const { return controls_.value(id); }

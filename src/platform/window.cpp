@@ -83,15 +83,37 @@ HINSTANCE StartInstanceGuard()
     return nullptr;
 }
 
+HICON LoadIcon(HINSTANCE, const char* name)
+{
+    // The program holds one icon, number 1.
+    static QIcon icon(QStringLiteral(":/resources/icon.xpm"));
+    return name == MAKEINTRESOURCE(1) ? &icon : nullptr;
+}
+
+HCURSOR LoadCursor(HINSTANCE, const char*)
+{
+    // The widgets' own arrow is the standard cursor.
+    return nullptr;
+}
+
+HGDIOBJ GetStockObject(int)
+{
+    // The main window is never painted.
+    return nullptr;
+}
+
 BOOL RegisterClass(const WNDCLASS* cls)
 {
     if (!cls || !cls->lpszClassName || !cls->lpfnWndProc)
         return FALSE;
     Classes().insert(QString::fromLatin1(cls->lpszClassName), cls->lpfnWndProc);
+    if (cls->hIcon)
+        QApplication::setWindowIcon(*static_cast<const QIcon*>(cls->hIcon));
     return TRUE;
 }
 
-HWND CreateWindow(const char* cls, const char* title)
+HWND CreateWindow(const char* cls, const char* title, DWORD, int x, int y, int cx, int cy, HWND, HMENU,
+                  HINSTANCE, void*)
 {
     const WNDPROCFN proc = Classes().value(QString::fromLatin1(cls));
     if (!proc)
@@ -100,9 +122,14 @@ HWND CreateWindow(const char* cls, const char* title)
     auto* w = new QWidget;
     w->setObjectName(QString::fromLatin1(cls));
     w->setWindowTitle(QString::fromLatin1(title));
-    w->setGeometry(1, 1, 1, 1);
+    w->setGeometry(x, y, cx, cy);
     proc(w, WM_CREATE, 0, 0);
     return w;
+}
+
+LRESULT DefWindowProc(HWND, UINT, WPARAM, LPARAM)
+{
+    return 0;
 }
 
 HWND FindWindow(const char*, const char*)
@@ -114,15 +141,29 @@ HWND FindWindow(const char*, const char*)
     return remoteWindow;
 }
 
-HWND SetFocus(HWND wnd)
+HWND GetLastActivePopup(HWND wnd)
 {
-    HWND previous = QApplication::focusWidget();
-    if (wnd && wnd == remoteWindow) {
+    return wnd;
+}
+
+BOOL SetForegroundWindow(HWND wnd)
+{
+    if (!wnd)
+        return FALSE;
+    if (wnd == remoteWindow) {
         remoteSocket->write("front\n");
         remoteSocket->waitForBytesWritten(1000);
         remoteSocket->disconnectFromServer();
-        return previous;
+        return TRUE;
     }
+    wnd->window()->raise();
+    wnd->window()->activateWindow();
+    return TRUE;
+}
+
+HWND SetFocus(HWND wnd)
+{
+    HWND previous = QApplication::focusWidget();
     if (wnd)
         wnd->setFocus(Qt::OtherFocusReason);
     return previous;
@@ -138,7 +179,7 @@ void PostQuitMessage(int code)
         QCoreApplication::exit(code);
 }
 
-int RunMessageLoop()
+BOOL GetMessage(MSG* msg, HWND, UINT, UINT)
 {
     int code = quitCode;
     if (!quitPosted) {
@@ -147,10 +188,16 @@ int RunMessageLoop()
         inMainLoop = false;
     }
     quitPosted = false;
-    return code;
+    *msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(code), 0};
+    return FALSE;
 }
 
-void SetProgramIcon(const char* resourcePath)
+BOOL TranslateMessage(const MSG*)
 {
-    QApplication::setWindowIcon(QIcon(QString::fromLatin1(resourcePath)));
+    return FALSE;
+}
+
+LRESULT DispatchMessage(const MSG*)
+{
+    return 0;
 }

@@ -15,35 +15,46 @@ HINSTANCE hInst = nullptr;
 HWND hwndParent = nullptr;
 const char szApp[] = "Tvk Edit";
 
-int WINMAIN(HINSTANCE inst, HINSTANCE prev, const char*, int)
+int WINMAIN(HINSTANCE inst, HINSTANCE, const char*, int)
 {
-    // A second start leaves the running editor alone but brings it forward.
-    if (prev) {
-        if (HWND running = FindWindow(szApp, nullptr))
-            SetFocus(running);
+    // A second start leaves the running editor alone but brings its dialog
+    // forward. Win32 never reports a previous instance, so the running one
+    // is found by its main window's class.
+    if (HWND running = FindWindow(szApp, nullptr)) {
+        SetForegroundWindow(GetLastActivePopup(running));
         return 0;
     }
 
-    WNDCLASS cls;
+    WNDCLASS cls = {};
+    cls.style = CS_HREDRAW | CS_VREDRAW;
     cls.lpfnWndProc = WNDPROC;
     cls.hInstance = inst;
+    cls.hIcon = LoadIcon(inst, MAKEINTRESOURCE(1));
+    cls.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    cls.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
     cls.lpszClassName = szApp;
     RegisterClass(&cls);
 
     hInst = inst;
     ChooseGameFile = OpenFileName;
-    SetProgramIcon(":/resources/icon.xpm");
 
-    hwndParent = CreateWindow(szApp, szApp);
+    // Not WS_VISIBLE: the window only owns the dialogs, and showing it once
+    // the run is over would only flash an empty frame before the program ends.
+    hwndParent = CreateWindow(szApp, szApp, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 1, 1, 1, 1, nullptr,
+                              nullptr, inst, nullptr);
     if (!hwndParent)
         return 0;
     // The run has already ended inside CreateWindow; the loop only takes the
     // quit request it left behind.
-    RunMessageLoop();
+    MSG msg;
+    while (GetMessage(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
     return 0;
 }
 
-LRESULT WNDPROC(HWND wnd, UINT msg, WPARAM, LPARAM)
+LRESULT CALLBACK WNDPROC(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {
     case WM_CREATE:
@@ -65,5 +76,5 @@ LRESULT WNDPROC(HWND wnd, UINT msg, WPARAM, LPARAM)
         PostQuitMessage(0);
         return 0;
     }
-    return 0;
+    return DefWindowProc(wnd, msg, wParam, lParam);
 }

@@ -6,4 +6,4 @@ extern HINSTANCE hInst;
 extern HWND hwndParent;
 extern const char szApp[];  // "Tvk Edit"
 
-LRESULT WNDPROC(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK WNDPROC(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -20,7 +20,7 @@ int OpenFileName(char* result, const char* filter)
 
     char file[80] = {};
     char title[60] = {};
-    OPENFILENAME ofn;
+    OPENFILENAME ofn = {};
     ofn.lStructSize = sizeof ofn;
     ofn.lpstrFilter = list;
     ofn.lpstrFile = file;
@@ -33,12 +33,14 @@ int OpenFileName(char* result, const char* filter)
         return 0;
 
     std::strcpy(result, file);
-    // The directory without the separator in front of the file name; for a
-    // file in the root of the file system that leaves nothing, so the root
-    // itself is remembered.
-    const size_t cut = ofn.nFileOffset > 0 ? ofn.nFileOffset - 1u : 0u;
+    // The directory without the separator in front of the file name. A
+    // root keeps its separator: "/" for a file in the root of the file
+    // system, "C:\" for one in the root of a drive.
+    size_t cut = ofn.nFileOffset > 0 ? ofn.nFileOffset - 1u : 0u;
+    if (cut == 0 || file[cut - 1] == ':')
+        ++cut;
     file[cut] = 0;
-    std::strcpy(szDirName, cut == 0 ? "/" : file);
+    std::strcpy(szDirName, file);
     return 1;
 }
 

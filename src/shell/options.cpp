@@ -33,10 +33,10 @@ bool TestAll(HWND dlg, long values[6])
 
 int Option(HWND owner)
 {
-    return DialogBox(hInst, "Options", owner, OPTDLGPROC);
+    return static_cast<int>(DialogBox(hInst, "Options", owner, OPTDLGPROC));
 }
 
-BOOL OPTDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM)
+INT_PTR CALLBACK OPTDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg == WM_INITDIALOG) {
         RequireControls(dlg, {1, 2, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111,
@@ -54,7 +54,7 @@ BOOL OPTDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM)
     }
     if (msg != WM_COMMAND)
         return FALSE;
-    switch (wParam) {
+    switch (GET_WM_COMMAND_ID(wParam, lParam)) {
     case 1: {
         long values[6];
         if (!TestAll(dlg, values))

@@ -6,4 +6,4 @@
 extern LimPair OptLim[6];
 
 int Option(HWND owner);
-BOOL OPTDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK OPTDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);

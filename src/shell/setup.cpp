@@ -26,10 +26,10 @@ void ResetSetupDialogs()
 
 int NewDlg(HWND owner)
 {
-    return DialogBox(hInst, "New", owner, NEWDLGPROC);
+    return static_cast<int>(DialogBox(hInst, "New", owner, NEWDLGPROC));
 }
 
-BOOL NEWDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM)
+INT_PTR CALLBACK NEWDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg == WM_INITDIALOG) {
         RequireControls(dlg, {1, 2, 101, 102});
@@ -39,7 +39,7 @@ BOOL NEWDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM)
     if (msg != WM_COMMAND)
         return FALSE;
     char path[80] = "";
-    switch (wParam) {
+    switch (GET_WM_COMMAND_ID(wParam, lParam)) {
     case 102:
         if (!OpenFileName(path, kEqpFilter))
             return FALSE;
@@ -64,10 +64,10 @@ BOOL NEWDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM)
 
 int UnableDlg(HWND owner)
 {
-    return DialogBox(hInst, "unable", owner, UNABLEDLGPROC);
+    return static_cast<int>(DialogBox(hInst, "unable", owner, UNABLEDLGPROC));
 }
 
-BOOL UNABLEDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM)
+INT_PTR CALLBACK UNABLEDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg == WM_INITDIALOG) {
         RequireControls(dlg, {1, 2, 101, 102});
@@ -77,7 +77,7 @@ BOOL UNABLEDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM)
     if (msg != WM_COMMAND)
         return FALSE;
     char path[80] = "";
-    switch (wParam) {
+    switch (GET_WM_COMMAND_ID(wParam, lParam)) {
     case 1:
         GetDlgItemText(dlg, 102, path, sizeof path);
         if (!LoadEQP(path)) {

@@ -3,9 +3,9 @@
 #include "platform/win.h"
 
 int NewDlg(HWND owner);
-BOOL NEWDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK NEWDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);
 int UnableDlg(HWND owner);
-BOOL UNABLEDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK UNABLEDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // Clears the New Installation dialog's accept flag (its state at program start).
 void ResetSetupDialogs();

@@ -67,10 +67,10 @@ void ShowStats(HWND dlg)
 
 int View(HWND owner)
 {
-    return DialogBox(hInst, "Stat", owner, VIEWDLGPROC);
+    return static_cast<int>(DialogBox(hInst, "Stat", owner, VIEWDLGPROC));
 }
 
-BOOL VIEWDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
+INT_PTR CALLBACK VIEWDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg == WM_INITDIALOG) {
         RequireControls(dlg, {1, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112,
@@ -78,7 +78,7 @@ BOOL VIEWDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
                               127, 128, 129, 130, 131, 132, 133, 134, 135, 136, 137});
         if (!LoadAllEqp()) {
             // Closes through OK as soon as the dialog's loop runs; no message.
-            PostMessage(dlg, WM_COMMAND, 1, 0);
+            PostMessage(dlg, WM_COMMAND, GET_WM_COMMAND_MPS(IDOK, GetDlgItem(dlg, IDOK), BN_CLICKED));
             return FALSE;
         }
         CheckRadioButton(dlg, 120, 137, 120);
@@ -88,18 +88,19 @@ BOOL VIEWDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
     }
     if (msg != WM_COMMAND)
         return FALSE;
-    if (wParam >= 120 && wParam <= 137) {
+    const int id = GET_WM_COMMAND_ID(wParam, lParam);
+    if (id >= 120 && id <= 137) {
         FillList(dlg, CheckR(dlg, 120, 137));
         ShowStats(dlg);
         return TRUE;
     }
-    switch (wParam) {
+    switch (id) {
     case 1:
         FreeAllEqp();
         EndDialog(dlg, 1);
         return TRUE;
     case 101:
-        if (HIWORD(lParam) == LBN_SELCHANGE)
+        if (GET_WM_COMMAND_CMD(wParam, lParam) == LBN_SELCHANGE)
             ShowStats(dlg);
         return TRUE;
     }

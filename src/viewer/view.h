@@ -2,5 +2,5 @@
 #include "platform/win.h"
 
 int View(HWND owner);
-BOOL VIEWDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK VIEWDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);
 void ShowStats(HWND dlg);

@@ -14,7 +14,7 @@
 
 namespace {
 
-BOOL Quiet(HWND, UINT, WPARAM, LPARAM)
+INT_PTR Quiet(HWND, UINT, WPARAM, LPARAM)
 {
     return FALSE;
 }

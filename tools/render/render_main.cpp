@@ -57,7 +57,7 @@ int main(int argc, char** argv)
         HWND dlg = QApplication::activeModalWidget();
         SendMessage(dlg, WM_COMMAND, 140, 0);
         SendDlgItemMessage(dlg, 101, LB_SETCURSEL, 1, 0);
-        SendMessage(dlg, WM_COMMAND, 101, MAKELPARAM(0, LBN_SELCHANGE));
+        SendMessage(dlg, WM_COMMAND, GET_WM_COMMAND_MPS(101, GetDlgItem(dlg, 101), LBN_SELCHANGE));
         saved = SaveDialogPicture(dlg, QString::fromLocal8Bit(argv[1]), 1.0);
         SendMessage(dlg, WM_COMMAND, 1, 0);
     });

@@ -1,0 +1,208 @@
+#include "platform/dlgparse.h"
+
+#include <cctype>
+#include <charconv>
+#include <set>
+
+namespace {
+
+struct Word {
+    std::string text;
+    bool quoted = false;
+};
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// Splits one line into words; a quoted string is one word with its quotes
+// taken off ("" inside it is one quotation mark, \n a line feed). Returns
+// false on an unterminated string.
+bool SplitLine(std::string_view line, std::vector<Word>* words)
+{
+    size_t i = 0;
+    const size_t n = line.size();
+    while (i < n) {
+        if (IsBlank(line[i])) {
+            ++i;
+            continue;
+        }
+        if (line[i] == '#')
+            break;
+        if (line[i] == '"') {
+            Word word{std::string(), true};
+            ++i;
+            bool closed = false;
+            while (i < n) {
+                if (line[i] == '"') {
+                    if (i + 1 < n && line[i + 1] == '"') {
+                        word.text.push_back('"');
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    closed = true;
+                    break;
+                }
+                if (line[i] == '\\' && i + 1 < n && line[i + 1] == 'n') {
+                    word.text.push_back('\n');
+                    i += 2;
+                    continue;
+                }
+                word.text.push_back(line[i++]);
+            }
+            if (!closed)
+                return false;
+            words->push_back(std::move(word));
+            continue;
+        }
+        const size_t start = i;
+        while (i < n && !IsBlank(line[i]))
+            ++i;
+        words->push_back(Word{std::string(line.substr(start, i - start)), false});
+    }
+    return true;
+}
+
+bool ToInt(const std::string& word, int* out)
+{
+    const char* first = word.data();
+    const char* last = first + word.size();
+    if (first != last && *first == '+')
+        ++first;
+    auto [end, ec] = std::from_chars(first, last, *out);
+    return ec == std::errc() && end == last && first != last;
+}
+
+bool KindOf(const std::string& word, DlgControl::Kind* kind)
+{
+    static const struct {
+        const char* name;
+        DlgControl::Kind kind;
+    } kinds[] = {
+        {"PUSHBUTTON", DlgControl::PushButton},   {"DEFPUSHBUTTON", DlgControl::DefPushButton},
+        {"AUTORADIOBUTTON", DlgControl::AutoRadio}, {"AUTOCHECKBOX", DlgControl::AutoCheck},
+        {"EDITTEXT", DlgControl::Edit},             {"LISTBOX", DlgControl::ListBox},
+        {"LTEXT", DlgControl::Text},                {"GROUPBOX", DlgControl::GroupBox},
+    };
+    for (const auto& k : kinds) {
+        if (word == k.name) {
+            *kind = k.kind;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool SetStyle(DlgControl* c, const std::string& style)
+{
+    if (style == "TABSTOP")
+        c->tabStop = true;
+    else if (style == "GROUP")
+        c->group = true;
+    else if (style == "BORDER")
+        c->border = true;
+    else if (style == "READONLY")
+        c->readOnly = true;
+    else if (style == "VSCROLL")
+        c->vscroll = true;
+    else if (style == "NOTIFY")
+        c->notify = true;
+    else
+        return false;
+    return true;
+}
+
+bool KnownDialogStyle(const std::string& style)
+{
+    return style == "POPUP" || style == "VISIBLE" || style == "CAPTION" || style == "MODALFRAME" ||
+           style == "SYSMENU";
+}
+
+std::string Trimmed(std::string_view s)
+{
+    size_t a = 0, b = s.size();
+    while (a < b && IsBlank(s[a]))
+        ++a;
+    while (b > a && IsBlank(s[b - 1]))
+        --b;
+    return std::string(s.substr(a, b - a));
+}
+
+} // namespace
+
+bool ParseTemplate(std::string_view text, std::string_view source, DlgTemplate* out, std::string* error)
+{
+    DlgTemplate t;
+    std::set<int> ids;
+    auto fail = [&](size_t lineNo, const std::string& why) {
+        *error = "dialog template " + std::string(source) + ", line " + std::to_string(lineNo) + ": " + why;
+        return false;
+    };
+    size_t ln = 0;
+    size_t at = 0;
+    while (at <= text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string_view::npos)
+            end = text.size();
+        const std::string_view line = text.substr(at, end - at);
+        at = end + 1;
+        ++ln;
+        std::vector<Word> w;
+        if (!SplitLine(line, &w))
+            return fail(ln, "unterminated string");
+        if (w.empty())
+            continue;
+        const std::string& key = w[0].text;
+        if (key == "DIALOG" && w.size() == 2) {
+            t.name = w[1].text;
+        } else if (key == "CAPTION" && w.size() == 2) {
+            t.caption = w[1].text;
+        } else if (key == "FONT" && w.size() == 3) {
+            if (!ToInt(w[1].text, &t.pointSize))
+                return fail(ln, "bad point size");
+            t.face = w[2].text;
+        } else if (key == "FRAME" && w.size() == 5) {
+            if (!ToInt(w[1].text, &t.x) || !ToInt(w[2].text, &t.y) || !ToInt(w[3].text, &t.cx) ||
+                !ToInt(w[4].text, &t.cy))
+                return fail(ln, "bad frame");
+        } else if (key == "STYLE") {
+            t.styles.clear();
+            for (size_t i = 1; i < w.size(); ++i) {
+                if (!KnownDialogStyle(w[i].text))
+                    return fail(ln, "unknown dialog style \"" + w[i].text + "\"");
+                t.styles.push_back(w[i].text);
+            }
+        } else if (key == "CONTROL" && w.size() >= 8) {
+            DlgControl c;
+            if (!ToInt(w[1].text, &c.id))
+                return fail(ln, "bad control id \"" + w[1].text + "\"");
+            if (!KindOf(w[2].text, &c.kind))
+                return fail(ln, "unknown control kind \"" + w[2].text + "\"");
+            if (!w[3].quoted)
+                return fail(ln, "control text must be quoted");
+            c.text = w[3].text;
+            if (!ToInt(w[4].text, &c.x) || !ToInt(w[5].text, &c.y) || !ToInt(w[6].text, &c.cx) ||
+                !ToInt(w[7].text, &c.cy))
+                return fail(ln, "bad rectangle");
+            for (size_t i = 8; i < w.size(); ++i) {
+                if (!SetStyle(&c, w[i].text))
+                    return fail(ln, "unknown style \"" + w[i].text + "\"");
+            }
+            if (c.id != -1) {
+                if (!ids.insert(c.id).second)
+                    return fail(ln, "duplicate control id " + std::to_string(c.id));
+            }
+            t.controls.push_back(std::move(c));
+        } else {
+            return fail(ln, "cannot read \"" + Trimmed(line) + "\"");
+        }
+    }
+    if (t.name.empty())
+        return fail(1, "no DIALOG line");
+    if (t.cx <= 0 || t.cy <= 0)
+        return fail(1, "no FRAME line");
+    *out = std::move(t);
+    return true;
+}
