@@ -6,6 +6,42 @@ add_compile_definitions(WINVER=0x0601 _WIN32_WINNT=0x0601)
 
 include(cmake/core.cmake)
 
+# The dialog layer: the real Win32 calls, and dialogs made from the same
+# template text as on Linux.
+add_library(redar_platform STATIC
+  src/platform/dlgparse.cpp src/platform/win32/dialog.cpp src/platform/win32/filedlg.cpp)
+target_include_directories(redar_platform PUBLIC src)
+target_link_libraries(redar_platform PUBLIC redar_core comctl32 comdlg32)
+
+# The dialogs and the program's start-up, the same sources as on Linux.
+file(GLOB REDAR_GUI_SOURCES CONFIGURE_DEPENDS
+  src/shell/*.cpp src/editor/*.cpp src/viewer/*.cpp)
+list(FILTER REDAR_GUI_SOURCES EXCLUDE REGEX "/editor/limits[^/]*\\.cpp$")
+add_library(redar_gui STATIC ${REDAR_GUI_SOURCES})
+target_link_libraries(redar_gui PUBLIC redar_platform)
+
+# Resources: the icon, the version, the manifest and the templates.
+enable_language(RC)
+set(REDAR_RES ${PROJECT_SOURCE_DIR}/resources)
+set(REDAR_VERSION4 "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.0.0")
+set(REDAR_VERSION_COMMAS "${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},0,0")
+set(REDAR_MANIFEST ${CMAKE_BINARY_DIR}/redar.manifest)
+configure_file(resources/redar.manifest ${REDAR_MANIFEST} @ONLY)
+file(GLOB REDAR_DIALOGS CONFIGURE_DEPENDS resources/*.dlg)
+set(REDAR_TEMPLATES "")
+foreach(dlg ${REDAR_DIALOGS})
+  get_filename_component(name ${dlg} NAME_WE)
+  string(TOUPPER ${name} name)
+  string(APPEND REDAR_TEMPLATES "${name} RCDATA \"${dlg}\"\n")
+endforeach()
+configure_file(resources/redar.rc.in ${CMAKE_BINARY_DIR}/redar.rc @ONLY)
+set_source_files_properties(${CMAKE_BINARY_DIR}/redar.rc PROPERTIES
+  OBJECT_DEPENDS "${REDAR_DIALOGS};${REDAR_RES}/icon.ico;${REDAR_MANIFEST}")
+
+add_executable(redar WIN32 src/platform/win32/main.cpp ${CMAKE_BINARY_DIR}/redar.rc)
+set_target_properties(redar PROPERTIES OUTPUT_NAME "REDAR" SUFFIX ".EXE")
+target_link_libraries(redar PRIVATE redar_gui)
+
 include(CTest)
 if(BUILD_TESTING)
   # Every test runs in one Wine prefix inside the build folder, made once by
@@ -16,5 +52,15 @@ if(BUILD_TESTING)
   add_test(NAME wine_prefix COMMAND wineboot -i)
   set_tests_properties(wine_prefix PROPERTIES
     ENVIRONMENT "${REDAR_WINE_ENV}" FIXTURES_SETUP wine_prefix TIMEOUT 300)
-  add_subdirectory(tests/core)
+  if(EXISTS ${PROJECT_SOURCE_DIR}/tests/core/CMakeLists.txt)
+    add_subdirectory(tests/core)
+  endif()
+  # REDAR.EXE imports nothing but DLLs that come with Windows.
+  add_test(NAME redar_imports COMMAND ${CMAKE_COMMAND}
+    -DEXE=$<TARGET_FILE:redar> -DOBJDUMP=${CMAKE_OBJDUMP}
+    -P ${PROJECT_SOURCE_DIR}/tests/windows/check_imports.cmake)
+  # The program as a whole, driven through Win32 messages.
+  if(EXISTS ${PROJECT_SOURCE_DIR}/tests/wine/CMakeLists.txt)
+    add_subdirectory(tests/wine)
+  endif()
 endif()

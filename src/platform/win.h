@@ -20,9 +20,9 @@
 // lParam.) Both editions pack it this way; procedures unpack it only with
 // these, as programs ported from 16 to 32 bits did.
 #ifndef GET_WM_COMMAND_ID
-#define GET_WM_COMMAND_ID(wp, lp) static_cast<int>(LOWORD(wp))
-#define GET_WM_COMMAND_HWND(wp, lp) reinterpret_cast<HWND>(lp)
-#define GET_WM_COMMAND_CMD(wp, lp) static_cast<WORD>(HIWORD(wp))
+#define GET_WM_COMMAND_ID(wp, lp) (static_cast<void>(lp), static_cast<int>(LOWORD(wp)))
+#define GET_WM_COMMAND_HWND(wp, lp) (static_cast<void>(wp), reinterpret_cast<HWND>(lp))
+#define GET_WM_COMMAND_CMD(wp, lp) (static_cast<void>(lp), static_cast<WORD>(HIWORD(wp)))
 #define GET_WM_COMMAND_MPS(id, hwnd, cmd) \
     static_cast<WPARAM>(MAKELONG(static_cast<WORD>(id), static_cast<WORD>(cmd))), reinterpret_cast<LPARAM>(hwnd)
 #endif

@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# Start-up of the two editions on one X server in one run: from the start of
+# the program until its main dialog ("Axis") is mapped, the Linux edition
+# (Qt 6, build/) beside the Windows edition under Wine (build-win/), with the
+# same settings, catalogue and program folder layout. Prints the median of
+# each, their ratio, and the size of each program file. Wine keeps one
+# wineserver for the whole run, as a player's desktop does.
+#   bash bench/startup_wine.sh [runs]      (default 11)
+# Needs both builds: bash tools/test.sh makes them (build-test, build-win),
+# or set REDAR_LINUX_BUILD and REDAR_WIN_BUILD.
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+runs="${1:-11}"
+linux="${REDAR_LINUX_BUILD:-$here/build-test}"
+win="${REDAR_WIN_BUILD:-$here/build-win}"
+linux="$(realpath "$linux")"
+win="$(realpath "$win")"
+for f in "$linux/REDAR.EXE" "$linux/tools/redar-gen" "$win/REDAR.EXE"; do
+  [ -f "$f" ] || { echo "missing $f: build both editions first" >&2; exit 1; }
+done
+
+work="$(mktemp -d /tmp/redar-bench.XXXXXX)"
+display=80
+while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
+  display=$((display + 1))
+done
+Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+export WINEPREFIX="$win/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+cleanup() {
+  wineserver -k >/dev/null 2>&1 || true
+  kill "$xvfb" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+export DISPLAY=":$display"
+unset QT_QPA_PLATFORM
+mkdir -p "$WINEPREFIX"
+wineboot -i >/dev/null 2>&1
+wineserver -p >/dev/null 2>&1 || true
+
+# One program folder per edition, each with the samples and its settings.
+setup() { # folder, path of the folder as the program sees it, separator
+  mkdir -p "$1"
+  "$linux/tools/redar-gen" samples "$1" >/dev/null
+  printf '%s%sZEVOZIDI.EQP\r\n%s\r\n599 15 255 255 8 50 1 1 1 1 1 1 ' "$2" "$3" "$2" >"$1/redar.ini"
+}
+setup "$work/linux" "$work/linux" /
+cp "$linux/REDAR.EXE" "$work/linux/REDAR.EXE"
+setup "$work/win" "Z:${work//\//\\}\\win" '\'
+cp "$win/REDAR.EXE" "$work/win/REDAR.EXE"
+
+# Milliseconds from the start of the command until a window named Axis is
+# mapped; then the program is ended.
+once() { # folder, command...
+  local folder="$1"; shift
+  local start end pid
+  start=$(date +%s%N)
+  (cd "$folder" && exec "$@" >/dev/null 2>&1) &
+  pid=$!
+  until xdotool search --onlyvisible --name '^Axis$' >/dev/null 2>&1; do
+    sleep 0.002
+    if (( ($(date +%s%N) - start) > 30000000000 )); then
+      echo "the main dialog did not come up: $*" >&2; exit 1
+    fi
+  done
+  end=$(date +%s%N)
+  # Wine names its process after the Windows path of the program.
+  pkill -f 'REDAR\.EXE' 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  while xdotool search --name '^Axis$' >/dev/null 2>&1; do
+    pkill -9 -f 'REDAR\.EXE' 2>/dev/null || true
+    sleep 0.05
+  done
+  echo $(( (end - start) / 1000 ))
+}
+median() { sort -n | awk '{a[NR]=$1} END {printf "%.1f", a[int((NR+1)/2)] / 1000}'; }
+
+lin=(); wn=()
+for _ in $(seq "$runs"); do
+  lin+=("$(once "$work/linux" ./REDAR.EXE)")
+  wn+=("$(once "$work/win" wine REDAR.EXE)")
+done
+l=$(printf '%s\n' "${lin[@]}" | median)
+w=$(printf '%s\n' "${wn[@]}" | median)
+echo "start-up to the main dialog, median of $runs (ms): Linux $l, Windows under Wine $w, ratio $(awk -v a="$w" -v b="$l" 'BEGIN{printf "%.2f", a/b}')"
+echo "REDAR.EXE: Windows $(stat -c %s "$win/REDAR.EXE") bytes, Linux $(stat -c %s "$linux/REDAR.EXE") bytes"

@@ -1,0 +1,255 @@
+// Modal dialogs on Windows: the template text compiled into the program
+// (an RCDATA resource per template) read by the same parser as on Linux,
+// made into an extended dialog template in memory and run by the system's
+// own dialog manager. Tab, the arrow keys, Enter and Esc, radio groups and
+// the default push button are the system's.
+#include "platform/dlgparse.h"
+#include "platform/win.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+[[noreturn]] void Die(const std::string& why)
+{
+    std::fprintf(stderr, "%s\n", why.c_str());
+    MessageBoxA(nullptr, why.c_str(), "Error", MB_OK | MB_ICONERROR | MB_TASKMODAL);
+    ExitProcess(3);
+}
+
+std::string Lower(std::string s)
+{
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The parsed template of that name; parsed once, kept for the whole run.
+const DlgTemplate& LoadTemplate(HINSTANCE inst, const char* name)
+{
+    static std::map<std::string, DlgTemplate> cache;
+    const std::string key = Lower(name ? name : "");
+    auto it = cache.find(key);
+    if (it != cache.end())
+        return it->second;
+    // Resource names are looked up regardless of case.
+    HRSRC res = FindResourceA(inst, key.c_str(), MAKEINTRESOURCEA(10) /* RT_RCDATA */);
+    HGLOBAL data = res ? LoadResource(inst, res) : nullptr;
+    const char* text = data ? static_cast<const char*>(LockResource(data)) : nullptr;
+    if (!text)
+        Die("dialog template \"" + std::string(name ? name : "") + "\" is not among the program's resources");
+    DlgTemplate t;
+    std::string error;
+    if (!ParseTemplate(std::string_view(text, SizeofResource(inst, res)), name, &t, &error))
+        Die(error);
+    return cache.emplace(key, std::move(t)).first->second;
+}
+
+// An extended dialog template (DLGTEMPLATEEX and its DLGITEMTEMPLATEEX
+// items) in WORDs; strings in it are UTF-16 whatever the A or W call.
+class TemplateWriter {
+public:
+    void word(WORD w) { words_.push_back(w); }
+    void dword(DWORD d)
+    {
+        word(LOWORD(d));
+        word(HIWORD(d));
+    }
+    void text(const std::string& utf8)
+    {
+        if (!utf8.empty()) {
+            const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+            std::wstring wide(static_cast<size_t>(n), L'\0');
+            MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
+            for (wchar_t c : wide)
+                word(static_cast<WORD>(c));
+        }
+        word(0);
+    }
+    void alignDword()
+    {
+        if (words_.size() % 2)
+            word(0);
+    }
+    void patchWord(size_t at, WORD w) { words_[at] = w; }
+    size_t size() const { return words_.size(); }
+    const DLGTEMPLATE* data() const { return reinterpret_cast<const DLGTEMPLATE*>(words_.data()); }
+
+private:
+    std::vector<WORD> words_;
+};
+
+DWORD DialogStyle(const DlgTemplate& t)
+{
+    DWORD style = DS_SETFONT;
+    for (const std::string& s : t.styles) {
+        if (s == "POPUP")
+            style |= WS_POPUP;
+        else if (s == "VISIBLE")
+            style |= WS_VISIBLE;
+        else if (s == "CAPTION")
+            style |= WS_CAPTION;
+        else if (s == "MODALFRAME")
+            style |= DS_MODALFRAME;
+        else if (s == "SYSMENU")
+            style |= WS_SYSMENU;
+    }
+    return style;
+}
+
+// The window class (an atom of the predefined classes) and the style of a
+// control, exactly as the template lists them.
+void ControlClass(const DlgControl& c, WORD* atom, DWORD* style)
+{
+    enum : WORD { Button = 0x0080, Edit = 0x0081, Static = 0x0082, ListBox = 0x0083 };
+    switch (c.kind) {
+    case DlgControl::PushButton:
+        *atom = Button, *style = BS_PUSHBUTTON;
+        break;
+    case DlgControl::DefPushButton:
+        *atom = Button, *style = BS_DEFPUSHBUTTON;
+        break;
+    case DlgControl::AutoRadio:
+        *atom = Button, *style = BS_AUTORADIOBUTTON;
+        break;
+    case DlgControl::AutoCheck:
+        *atom = Button, *style = BS_AUTOCHECKBOX;
+        break;
+    case DlgControl::Edit:
+        *atom = Edit, *style = ES_LEFT | ES_AUTOHSCROLL | (c.readOnly ? ES_READONLY : 0);
+        break;
+    case DlgControl::ListBox:
+        *atom = ListBox, *style = c.notify ? LBS_NOTIFY : 0;
+        break;
+    case DlgControl::Text:
+        *atom = Static, *style = SS_LEFT;
+        break;
+    case DlgControl::GroupBox:
+        *atom = Button, *style = BS_GROUPBOX;
+        break;
+    }
+    *style |= WS_CHILD | WS_VISIBLE;
+    if (c.tabStop)
+        *style |= WS_TABSTOP;
+    if (c.border)
+        *style |= WS_BORDER;
+    if (c.vscroll)
+        *style |= WS_VSCROLL;
+}
+
+TemplateWriter Build(const DlgTemplate& t, DWORD exStyle)
+{
+    TemplateWriter w;
+    w.word(1);      // dlgVer
+    w.word(0xFFFF); // signature: extended
+    w.dword(0);     // helpID
+    w.dword(exStyle);
+    w.dword(DialogStyle(t));
+    w.word(static_cast<WORD>(t.controls.size()));
+    w.word(static_cast<WORD>(t.x));
+    w.word(static_cast<WORD>(t.y));
+    w.word(static_cast<WORD>(t.cx));
+    w.word(static_cast<WORD>(t.cy));
+    w.word(0); // no menu
+    w.word(0); // the dialog class
+    w.text(t.caption);
+    w.word(static_cast<WORD>(t.pointSize));
+    w.word(FW_NORMAL);
+    w.word(MAKEWORD(FALSE, DEFAULT_CHARSET)); // italic, charset
+    w.text(t.face);
+
+    // A run of radio buttons is one group: its first button starts a group,
+    // and so does the first control after it, so that the system's auto
+    // radio buttons and arrow keys keep to the run.
+    bool previousRadio = false;
+    for (size_t i = 0; i < t.controls.size(); ++i) {
+        const DlgControl& c = t.controls[i];
+        WORD atom = 0;
+        DWORD style = 0;
+        ControlClass(c, &atom, &style);
+        const bool radio = c.kind == DlgControl::AutoRadio;
+        if (c.group || i == 0 || radio != previousRadio)
+            style |= WS_GROUP;
+        previousRadio = radio;
+
+        w.alignDword();
+        w.dword(0); // helpID
+        w.dword(0); // exStyle
+        w.dword(style);
+        w.word(static_cast<WORD>(c.x));
+        w.word(static_cast<WORD>(c.y));
+        w.word(static_cast<WORD>(c.cx));
+        w.word(static_cast<WORD>(c.cy));
+        w.dword(static_cast<DWORD>(c.id));
+        w.word(0xFFFF);
+        w.word(atom);
+        w.text(c.text);
+        w.word(0); // no creation data
+    }
+    return w;
+}
+
+// What a running dialog keeps: its procedure and creation parameter, and
+// its template's name for the messages of RequireControls.
+struct Running {
+    DLGPROC proc;
+    LPARAM param;
+    const char* name;
+};
+
+void SetProgramIcon(HWND dlg)
+{
+    HINSTANCE program = GetModuleHandleA(nullptr);
+    auto icon = [&](int metricX, int metricY) {
+        return reinterpret_cast<LPARAM>(LoadImageA(program, MAKEINTRESOURCEA(1), IMAGE_ICON,
+                                                   GetSystemMetrics(metricX), GetSystemMetrics(metricY), LR_SHARED));
+    };
+    SendMessageA(dlg, WM_SETICON, ICON_BIG, icon(SM_CXICON, SM_CYICON));
+    SendMessageA(dlg, WM_SETICON, ICON_SMALL, icon(SM_CXSMICON, SM_CYSMICON));
+}
+
+INT_PTR CALLBACK Forward(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_INITDIALOG) {
+        auto* running = reinterpret_cast<Running*>(lParam);
+        SetWindowLongPtrA(dlg, DWLP_USER, reinterpret_cast<LONG_PTR>(running));
+        SetProgramIcon(dlg);
+        return running->proc(dlg, msg, wParam, running->param);
+    }
+    auto* running = reinterpret_cast<Running*>(GetWindowLongPtrA(dlg, DWLP_USER));
+    return running ? running->proc(dlg, msg, wParam, lParam) : FALSE;
+}
+
+} // namespace
+
+INT_PTR DialogBoxParam(HINSTANCE inst, const char* templ, HWND owner, DLGPROC proc, LPARAM param)
+{
+    const DlgTemplate& t = LoadTemplate(inst, templ);
+    // A dialog over no window, or over the main window that is never shown,
+    // gets a button on the taskbar of its own.
+    const DWORD exStyle = (!owner || !IsWindowVisible(owner)) ? WS_EX_APPWINDOW : 0;
+    const TemplateWriter built = Build(t, exStyle);
+    Running running{proc, param, t.name.c_str()};
+    return DialogBoxIndirectParamA(inst, built.data(), owner, Forward, reinterpret_cast<LPARAM>(&running));
+}
+
+INT_PTR DialogBox(HINSTANCE inst, const char* templ, HWND owner, DLGPROC proc)
+{
+    return DialogBoxParam(inst, templ, owner, proc, 0);
+}
+
+void RequireControls(HWND dlg, std::initializer_list<int> ids)
+{
+    auto* running = reinterpret_cast<Running*>(GetWindowLongPtrA(dlg, DWLP_USER));
+    if (!running)
+        Die("RequireControls: not a dialog");
+    for (int id : ids) {
+        if (!GetDlgItem(dlg, id))
+            Die("dialog template \"" + std::string(running->name) + "\" has no control with id " + std::to_string(id));
+    }
+}

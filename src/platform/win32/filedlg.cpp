@@ -1,0 +1,59 @@
+// The File Open chooser on Windows: the system's own, asked with room for
+// any path, so that a path too long for the caller is refused with a
+// message instead of failing as if the player had cancelled.
+#include "platform/win.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+BOOL GetOpenFileName(OPENFILENAMEA* ofn)
+{
+    if (!ofn || !ofn->lpstrFile || ofn->nMaxFile == 0)
+        return FALSE;
+    std::vector<char> path(32768);
+    std::string folder = ofn->lpstrInitialDir ? ofn->lpstrInitialDir : "";
+    DWORD filter = ofn->nFilterIndex;
+    for (;;) {
+        OPENFILENAMEA asked = *ofn;
+        asked.lStructSize = sizeof asked;
+        path[0] = 0;
+        asked.lpstrFile = path.data();
+        asked.nMaxFile = static_cast<DWORD>(path.size());
+        asked.lpstrFileTitle = nullptr;
+        asked.nMaxFileTitle = 0;
+        asked.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
+        asked.nFilterIndex = filter;
+        // The working folder stays, the system's list of recent files is
+        // left alone, and there is no "read-only" box: the editor writes
+        // back to the file it opened.
+        asked.Flags |= OFN_EXPLORER | OFN_NOCHANGEDIR | OFN_DONTADDTORECENT | OFN_HIDEREADONLY;
+        if (!GetOpenFileNameA(&asked))
+            return FALSE;
+
+        const size_t length = std::strlen(path.data());
+        if (length + 1 > ofn->nMaxFile) {
+            const std::string text = "The path of this file is too long: at most " + std::to_string(ofn->nMaxFile - 1) +
+                                     " characters can be used.\nMove the file to a folder with a shorter path.";
+            MessageBoxA(ofn->hwndOwner, text.c_str(), "Error", MB_OK | MB_ICONEXCLAMATION);
+            // Open again in the same folder (a root keeps its separator).
+            size_t cut = asked.nFileOffset > 0 ? asked.nFileOffset - 1u : 0u;
+            if (cut == 0 || path[cut - 1] == ':')
+                ++cut;
+            folder.assign(path.data(), cut);
+            filter = asked.nFilterIndex;
+            continue;
+        }
+        std::memcpy(ofn->lpstrFile, path.data(), length + 1);
+        ofn->nFileOffset = asked.nFileOffset;
+        ofn->nFileExtension = asked.nFileExtension;
+        ofn->nFilterIndex = asked.nFilterIndex;
+        if (ofn->lpstrFileTitle && ofn->nMaxFileTitle > 0) {
+            const char* name = path.data() + asked.nFileOffset;
+            const size_t n = std::min<size_t>(std::strlen(name), ofn->nMaxFileTitle - 1u);
+            std::memcpy(ofn->lpstrFileTitle, name, n);
+            ofn->lpstrFileTitle[n] = 0;
+        }
+        return TRUE;
+    }
+}

@@ -1,0 +1,38 @@
+// The Windows edition of the window-system calls: the real USER32, KERNEL32,
+// GDI32 and COMDLG32 functions in their ANSI forms. Included through
+// platform/win.h. Only three calls are the layer's own, because the program
+// asks more of them than Windows does by itself: DialogBox and
+// DialogBoxParam build the dialog from the program's template text, and
+// GetOpenFileName refuses a path that would not fit the caller's buffer.
+#pragma once
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+// The program's main window procedure is a function named WNDPROC, so the
+// type of that name is known here by another one.
+#define WNDPROC Win32WndProc
+#include <windows.h>
+#include <commctrl.h>
+#include <commdlg.h>
+#undef WNDPROC
+
+#undef DialogBox
+#undef DialogBoxParam
+#undef GetOpenFileName
+
+// Runs the template named templ (resources/<templ>.dlg, looked up regardless
+// of case) modally over owner, with proc as its procedure, and returns the
+// value given to EndDialog. A template that cannot be found or is damaged
+// stops the program with a message naming it. Every dialog carries the
+// program's icon.
+INT_PTR DialogBox(HINSTANCE inst, const char* templ, HWND owner, DLGPROC proc);
+INT_PTR DialogBoxParam(HINSTANCE inst, const char* templ, HWND owner, DLGPROC proc, LPARAM param);
+
+// The system's File Open chooser. A chosen path that does not fit in
+// nMaxFile is refused with a message, and the chooser opens again in the
+// same folder, instead of failing as if cancelled.
+BOOL GetOpenFileName(OPENFILENAMEA* ofn);
