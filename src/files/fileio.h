@@ -1,10 +1,68 @@
-// Small reading helpers shared by the readers of the game's files.
+// The file system as the readers and writers of the game's files see it:
+// opening an existing file, its kind and length, positioned reads, checked
+// writes and flushes, and replacing a small file as a whole. Everything here
+// is binary: no byte is translated.
+// fileio_posix.cpp implements it on POSIX, fileio_win.cpp on the Win32 API.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <sys/types.h>
 
+// kNoFile is the handle of no file (what a failed open gives).
+#ifdef _WIN32
+using FileHandle = void*; // a Win32 file handle
+inline constexpr FileHandle kNoFile = nullptr;
+#else
+using FileHandle = int;   // a file descriptor
+inline constexpr FileHandle kNoFile = -1;
+#endif
+
+// Why an open failed.
+enum class OpenFailure {
+    None,
+    Missing,  // no such file (a folder on its path may be missing too)
+    ReadOnly, // it exists and may be read, but not written
+    Other,    // anything else: no permission at all, a folder, ...
+};
+
+// Opens the existing file at path for reading, or for reading and writing;
+// never creates or truncates it, and never blocks (a FIFO opens at once and
+// is then found not to be a regular file). kNoFile when it cannot be
+// opened, with *why (when given) telling why.
+FileHandle OpenExisting(const char* path, bool write, OpenFailure* why = nullptr);
+
+struct FileFacts {
+    bool regular = false;  // a plain file on a disk: no folder, device or pipe
+    bool readOnly = false; // marked read-only by its owner (write bits, the attribute)
+    int64_t size = 0;      // its length in bytes
+};
+// The facts of an open file; false when they cannot be told.
+bool FactsOf(FileHandle file, FileFacts* facts);
+// The same for the file at path, without opening it for reading; false when
+// nothing is there or it cannot be told.
+bool FactsAt(const char* path, FileFacts* facts);
+
 // Reads up to count bytes at offset, going on after short reads and
 // interruptions; the number read (less at the end of the file), or -1 on an error.
-ssize_t ReadAt(int fd, uint8_t* buf, size_t count, off_t offset);
+ssize_t ReadAt(FileHandle file, uint8_t* buf, size_t count, int64_t offset);
+// Moves the position of file to its start; false when it cannot.
+bool Rewind(FileHandle file);
+// One write of up to count bytes at the position of file, which moves on by
+// what was written: the number written, 0 when nothing was, -1 on an error
+// (errno tells which; EINTR asks for another try).
+ssize_t WriteSome(FileHandle file, const void* buf, size_t count);
+// Cuts file to length bytes.
+bool CutTo(FileHandle file, int64_t length);
+// Puts everything written to file down on the disk.
+bool Flush(FileHandle file);
+// Closes file; false when the close reports an error (a write may be lost).
+bool CloseFile(FileHandle file);
+
+// Writes size bytes as the whole new content of path: into a temporary file
+// beside it, flushed, then moved over the old one in one step, so that a
+// failed write never leaves a cut file. The old file's permissions (or
+// attributes) are kept; a new one gets the usual ones. A path that exists
+// but is not a regular file, or may not be written, is left as it is.
+// true when the new content is in place.
+bool ReplaceWhole(const char* path, const void* data, size_t size);

@@ -1,0 +1,153 @@
+// The file helpers on POSIX: file descriptors, stat, pread and fsync.
+#include "files/fileio.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// No write permission bit for anybody: the user marked the file read-only.
+// Checked besides open(O_RDWR) because a superuser may open such a file.
+bool NoWriteBits(const struct stat& st)
+{
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+void Facts(const struct stat& st, FileFacts* facts)
+{
+    facts->regular = S_ISREG(st.st_mode);
+    facts->readOnly = NoWriteBits(st);
+    facts->size = static_cast<int64_t>(st.st_size);
+}
+
+OpenFailure Why(const char* path, int err)
+{
+    if (err == ENOENT)
+        return OpenFailure::Missing;
+    if (err == EROFS)
+        return OpenFailure::ReadOnly;
+    if ((err == EACCES || err == EPERM) && access(path, R_OK) == 0)
+        return OpenFailure::ReadOnly;
+    return OpenFailure::Other;
+}
+
+bool WriteAll(int fd, const void* data, size_t size)
+{
+    const char* bytes = static_cast<const char*>(data);
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = write(fd, bytes + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+FileHandle OpenExisting(const char* path, bool write, OpenFailure* why)
+{
+    if (why)
+        *why = OpenFailure::None;
+    // O_NONBLOCK keeps a FIFO from blocking the open; the caller refuses it
+    // as no regular file.
+    int fd = open(path, (write ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && why)
+        *why = Why(path, errno);
+    return fd < 0 ? kNoFile : fd;
+}
+
+bool FactsOf(FileHandle file, FileFacts* facts)
+{
+    struct stat st;
+    if (fstat(file, &st) != 0)
+        return false;
+    Facts(st, facts);
+    return true;
+}
+
+bool FactsAt(const char* path, FileFacts* facts)
+{
+    struct stat st;
+    if (stat(path, &st) != 0)
+        return false;
+    Facts(st, facts);
+    return true;
+}
+
+ssize_t ReadAt(FileHandle file, uint8_t* buf, size_t count, int64_t offset)
+{
+    size_t done = 0;
+    while (done < count) {
+        ssize_t n = pread(file, buf + done, count - done, static_cast<off_t>(offset + static_cast<int64_t>(done)));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    return static_cast<ssize_t>(done);
+}
+
+bool Rewind(FileHandle file)
+{
+    return lseek(file, 0, SEEK_SET) == 0;
+}
+
+ssize_t WriteSome(FileHandle file, const void* buf, size_t count)
+{
+    return write(file, buf, count);
+}
+
+bool CutTo(FileHandle file, int64_t length)
+{
+    return ftruncate(file, static_cast<off_t>(length)) == 0;
+}
+
+bool Flush(FileHandle file)
+{
+    return fsync(file) == 0;
+}
+
+bool CloseFile(FileHandle file)
+{
+    return close(file) == 0;
+}
+
+bool ReplaceWhole(const char* path, const void* data, size_t size)
+{
+    // A file that may not be written stays as it is, as it would for a
+    // plain open for writing (a superuser included).
+    struct stat st;
+    bool exists = stat(path, &st) == 0;
+    if (exists && (!S_ISREG(st.st_mode) || access(path, W_OK) != 0 || NoWriteBits(st)))
+        return false;
+    mode_t mode = exists ? (st.st_mode & 07777) : 0;
+    if (!exists) {
+        mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+
+    std::string temp = std::string(path) + ".XXXXXX";
+    int fd = mkstemp(temp.data());
+    if (fd < 0)
+        return false;
+    bool ok = WriteAll(fd, data, size) && fchmod(fd, mode) == 0 && fsync(fd) == 0;
+    if (close(fd) != 0)
+        ok = false;
+    if (!ok || std::rename(temp.c_str(), path) != 0) {
+        unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}

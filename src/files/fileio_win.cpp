@@ -1,0 +1,276 @@
+// The file helpers on the Win32 API (ANSI forms): file handles, reads at an
+// offset through OVERLAPPED, FlushFileBuffers and MoveFileExA. A Win32 handle
+// never translates line ends or stops at 0x1A: every byte is passed as it is.
+#include "files/fileio.h"
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <string>
+
+namespace {
+
+// The most one ReadFile or WriteFile call is asked for.
+constexpr size_t kMostAtOnce = size_t(1) << 30;
+
+HANDLE Win(FileHandle file)
+{
+    return static_cast<HANDLE>(file);
+}
+
+HANDLE Open(const char* path, DWORD access)
+{
+    // No FILE_FLAG_BACKUP_SEMANTICS: a folder does not open.
+    return CreateFileA(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+OpenFailure Why(const char* path, DWORD err, bool write)
+{
+    if (err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND)
+        return OpenFailure::Missing;
+    if (!write || (err != ERROR_ACCESS_DENIED && err != ERROR_WRITE_PROTECT))
+        return OpenFailure::Other;
+    // Access denied for writing: read-only when it is a file marked so, or
+    // one that opens for reading; a folder is no file at all.
+    const DWORD attrs = GetFileAttributesA(path);
+    if (attrs == INVALID_FILE_ATTRIBUTES || (attrs & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)))
+        return OpenFailure::Other;
+    if (attrs & FILE_ATTRIBUTE_READONLY)
+        return OpenFailure::ReadOnly;
+    HANDLE h = Open(path, GENERIC_READ);
+    if (h == INVALID_HANDLE_VALUE)
+        return OpenFailure::Other;
+    CloseHandle(h);
+    return OpenFailure::ReadOnly;
+}
+
+// The errno a failed write reports.
+int ErrnoOf(DWORD err)
+{
+    switch (err) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return ENOSPC;
+    case ERROR_INVALID_HANDLE:
+        return EBADF;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+        return EACCES;
+    default:
+        return EIO;
+    }
+}
+
+bool WriteAll(HANDLE h, const void* data, size_t size)
+{
+    const char* bytes = static_cast<const char*>(data);
+    size_t done = 0;
+    while (done < size) {
+        DWORD put = 0;
+        const DWORD want = static_cast<DWORD>(std::min(size - done, kMostAtOnce));
+        if (!WriteFile(h, bytes + done, want, &put, nullptr) || put == 0)
+            return false;
+        done += put;
+    }
+    return true;
+}
+
+int64_t Join(DWORD high, DWORD low)
+{
+    return static_cast<int64_t>((static_cast<uint64_t>(high) << 32) | low);
+}
+
+// Where the position of h stands, to be put back after an operation that
+// moves it where its POSIX form does not; false for a handle without one.
+bool Position(HANDLE h, LARGE_INTEGER* at)
+{
+    LARGE_INTEGER zero{};
+    return SetFilePointerEx(h, zero, at, FILE_CURRENT) != 0;
+}
+
+} // namespace
+
+FileHandle OpenExisting(const char* path, bool write, OpenFailure* why)
+{
+    if (why)
+        *why = OpenFailure::None;
+    if (!path) {
+        if (why)
+            *why = OpenFailure::Other;
+        return kNoFile;
+    }
+    HANDLE h = Open(path, write ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ);
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD err = GetLastError();
+        if (why)
+            *why = Why(path, err, write);
+        return kNoFile;
+    }
+    return h;
+}
+
+bool FactsOf(FileHandle file, FileFacts* facts)
+{
+    HANDLE h = Win(file);
+    SetLastError(NO_ERROR);
+    const DWORD type = GetFileType(h);
+    if (type == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR)
+        return false;
+    *facts = FileFacts{};
+    // A device (NUL, CON) or a pipe is no regular file; it has no length.
+    if (type != FILE_TYPE_DISK)
+        return true;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(h, &info))
+        return false;
+    facts->regular = (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
+    facts->readOnly = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+    facts->size = Join(info.nFileSizeHigh, info.nFileSizeLow);
+    return true;
+}
+
+bool FactsAt(const char* path, FileFacts* facts)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!path || !GetFileAttributesExA(path, GetFileExInfoStandard, &data))
+        return false;
+    facts->regular = (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
+    facts->readOnly = (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+    facts->size = facts->regular ? Join(data.nFileSizeHigh, data.nFileSizeLow) : 0;
+    return true;
+}
+
+ssize_t ReadAt(FileHandle file, uint8_t* buf, size_t count, int64_t offset)
+{
+    if (offset < 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    HANDLE h = Win(file);
+    // A read at an OVERLAPPED offset moves the position of a handle opened
+    // for synchronous use; it is put back, as pread leaves it.
+    LARGE_INTEGER was;
+    const bool restore = Position(h, &was);
+    size_t done = 0;
+    bool failed = false;
+    while (done < count) {
+        const uint64_t at = static_cast<uint64_t>(offset) + done;
+        OVERLAPPED where{};
+        where.Offset = static_cast<DWORD>(at);
+        where.OffsetHigh = static_cast<DWORD>(at >> 32);
+        DWORD got = 0;
+        const DWORD want = static_cast<DWORD>(std::min(count - done, kMostAtOnce));
+        if (!ReadFile(h, buf + done, want, &got, &where)) {
+            // Reading at or past the end fails with ERROR_HANDLE_EOF.
+            failed = GetLastError() != ERROR_HANDLE_EOF;
+            break;
+        }
+        if (got == 0)
+            break;
+        done += got;
+    }
+    if (restore)
+        SetFilePointerEx(h, was, nullptr, FILE_BEGIN);
+    if (failed) {
+        errno = EIO;
+        return -1;
+    }
+    return static_cast<ssize_t>(done);
+}
+
+bool Rewind(FileHandle file)
+{
+    LARGE_INTEGER zero{};
+    return SetFilePointerEx(Win(file), zero, nullptr, FILE_BEGIN) != 0;
+}
+
+ssize_t WriteSome(FileHandle file, const void* buf, size_t count)
+{
+    DWORD put = 0;
+    const DWORD want = static_cast<DWORD>(std::min(count, kMostAtOnce));
+    if (!WriteFile(Win(file), buf, want, &put, nullptr)) {
+        errno = ErrnoOf(GetLastError());
+        return -1;
+    }
+    return static_cast<ssize_t>(put);
+}
+
+bool CutTo(FileHandle file, int64_t length)
+{
+    if (length < 0)
+        return false;
+    HANDLE h = Win(file);
+    // SetEndOfFile cuts at the position; ftruncate leaves the position
+    // where it was, and so does this.
+    LARGE_INTEGER was;
+    if (!Position(h, &was))
+        return false;
+    LARGE_INTEGER to;
+    to.QuadPart = length;
+    const bool ok = SetFilePointerEx(h, to, nullptr, FILE_BEGIN) && SetEndOfFile(h);
+    SetFilePointerEx(h, was, nullptr, FILE_BEGIN);
+    return ok;
+}
+
+bool Flush(FileHandle file)
+{
+    return FlushFileBuffers(Win(file)) != 0;
+}
+
+bool CloseFile(FileHandle file)
+{
+    return CloseHandle(Win(file)) != 0;
+}
+
+bool ReplaceWhole(const char* path, const void* data, size_t size)
+{
+    if (!path)
+        return false;
+    // A file that may not be written stays as it is: a folder or device, a
+    // file marked read-only, or one whose access list forbids writing. Only
+    // a path where nothing is gets a new file.
+    const DWORD attrs = GetFileAttributesA(path);
+    HANDLE probe = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const bool exists = probe != INVALID_HANDLE_VALUE;
+    if (!exists && GetLastError() != ERROR_FILE_NOT_FOUND)
+        return false;
+    if (exists) {
+        const bool disk = GetFileType(probe) == FILE_TYPE_DISK;
+        CloseHandle(probe);
+        if (!disk || attrs == INVALID_FILE_ATTRIBUTES
+            || (attrs & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_READONLY)))
+            return false;
+    }
+    // The new file gets the old one's attributes; the move keeps them.
+    const DWORD keep = exists ? attrs & (FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM) : 0;
+
+    // A name beside the target that nothing else holds: CREATE_NEW refuses
+    // one that exists, and the next number is tried.
+    static unsigned serial = 0;
+    std::string temp;
+    HANDLE h = INVALID_HANDLE_VALUE;
+    for (int attempt = 0; attempt < 100 && h == INVALID_HANDLE_VALUE; ++attempt) {
+        temp = std::string(path) + ".tmp" + std::to_string(GetCurrentProcessId()) + "-"
+               + std::to_string(GetTickCount()) + "-" + std::to_string(serial++);
+        h = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, keep ? keep : FILE_ATTRIBUTE_NORMAL,
+                        nullptr);
+        if (h == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS)
+            return false;
+    }
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    bool ok = WriteAll(h, data, size) && FlushFileBuffers(h);
+    if (!CloseHandle(h))
+        ok = false;
+    if (!ok || !MoveFileExA(temp.c_str(), path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        DeleteFileA(temp.c_str());
+        return false;
+    }
+    return true;
+}
