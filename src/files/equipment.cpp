@@ -4,12 +4,8 @@
 
 #include "settings/settings.h"
 
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <new>
-#include <sys/stat.h>
-#include <unistd.h>
 
 char eqpStr[kEqpCount][20] = {};
 uint8_t eqpClass[kEqpCount] = {};
@@ -25,21 +21,24 @@ const char* const kTargetNames[4] = {"Soft", "Hard", "Air", "Naval"};
 
 namespace {
 
-// Opens path read-only; -1 when it cannot be opened or is not a regular
-// file (a directory or a FIFO is not an equipment file).
-int OpenRegular(const char* path)
+// Opens path read-only; kNoFile when it cannot be opened or is not a
+// regular file (a directory, device or FIFO is not an equipment file).
+// *length (when given) gets the file's length.
+FileHandle OpenRegular(const char* path, int64_t* length = nullptr)
 {
     if (!path)
-        return -1;
-    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        return -1;
+        return kNoFile;
+    FileHandle file = OpenExisting(path, false);
+    if (file == kNoFile)
+        return kNoFile;
+    FileFacts facts;
+    if (!FactsOf(file, &facts) || !facts.regular) {
+        CloseFile(file);
+        return kNoFile;
     }
-    return fd;
+    if (length)
+        *length = facts.size;
+    return file;
 }
 
 void FillList(EqpList& list, uint16_t filter, uint16_t all, bool none)
@@ -65,8 +64,8 @@ void FillList(EqpList& list, uint16_t filter, uint16_t all, bool none)
 
 int LoadEQP(const char* path)
 {
-    int fd = OpenRegular(path);
-    if (fd < 0)
+    FileHandle file = OpenRegular(path);
+    if (file == kNoFile)
         return 0;
     // Filled aside and copied at the end, so the catalogue is never half old.
     static char names[kEqpCount][20];
@@ -75,7 +74,7 @@ int LoadEQP(const char* path)
         // Record i starts at 52 + 50 * i; its name is bytes 0..19 and its
         // class byte 20. Only the first 40 bytes are read.
         uint8_t rec[40] = {};
-        ssize_t got = ReadAt(fd, rec, sizeof rec, kEqpHeader + static_cast<off_t>(kEqpRecord) * i);
+        ssize_t got = ReadAt(file, rec, sizeof rec, kEqpHeader + static_cast<int64_t>(kEqpRecord) * i);
         std::memset(names[i], 0, sizeof names[i]);
         classes[i] = 0;
         // A record whose name and class lie (partly) beyond the end of the
@@ -87,7 +86,7 @@ int LoadEQP(const char* path)
         std::memcpy(names[i], rec, len);
         classes[i] = rec[20];
     }
-    close(fd);
+    CloseFile(file);
     std::memcpy(eqpStr, names, sizeof eqpStr);
     std::memcpy(eqpClass, classes, sizeof eqpClass);
     return 1;
@@ -95,19 +94,19 @@ int LoadEQP(const char* path)
 
 int LoadAllEqp()
 {
-    int fd = OpenRegular(szEqpName);
-    if (fd < 0)
+    int64_t len = 0;
+    FileHandle file = OpenRegular(szEqpName, &len);
+    if (file == kNoFile)
         return 0;
-    off_t len = lseek(fd, 0, SEEK_END);
     uint8_t* buf = nullptr;
     if (len >= 0)
         buf = new (std::nothrow) uint8_t[static_cast<size_t>(len) + 1];
-    if (!buf || ReadAt(fd, buf, static_cast<size_t>(len), 0) != len) {
-        close(fd);
+    if (!buf || ReadAt(file, buf, static_cast<size_t>(len), 0) != len) {
+        CloseFile(file);
         delete[] buf;
         return 0;
     }
-    close(fd);
+    CloseFile(file);
     delete[] TvStr;
     TvStr = buf;
     TvLen = static_cast<size_t>(len);

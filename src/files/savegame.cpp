@@ -5,10 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <new>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 uint8_t* DStr = nullptr;
@@ -17,7 +14,7 @@ char szFileName[80] = {};
 uint16_t PosArr[200] = {};
 FileError LastFileError = FileError::None;
 int (*ChooseGameFile)(char* result, const char* filter) = nullptr;
-ssize_t (*SaveWriteHook)(int fd, const void* buf, size_t count) = ::write;
+ssize_t (*SaveWriteHook)(FileHandle file, const void* buf, size_t count) = WriteSome;
 
 namespace {
 
@@ -25,22 +22,11 @@ namespace {
 // and DiskChanged compare against them.
 std::vector<uint8_t> g_onDisk;
 
-// No write permission bit for anybody: the user marked the file read-only.
-// Checked besides open(O_RDWR) because a superuser may open such a file.
-bool MarkedReadOnly(const struct stat& st)
+// A file that exists and may be read but not written is read-only; any
+// other failed open is a file that cannot be opened.
+FileError OpenError(OpenFailure why)
 {
-    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
-}
-
-FileError OpenError(const char* path, int err)
-{
-    if (err == ENOENT || err == ENOTDIR)
-        return FileError::CannotOpen;
-    if (err == EROFS)
-        return FileError::ReadOnly;
-    if ((err == EACCES || err == EPERM) && access(path, R_OK) == 0)
-        return FileError::ReadOnly;
-    return FileError::CannotOpen;
+    return why == OpenFailure::ReadOnly ? FileError::ReadOnly : FileError::CannotOpen;
 }
 
 int Fail(FileError err)
@@ -54,16 +40,16 @@ int Fail(FileError err)
 // the editor's own bytes for another program's change.
 void AdoptDiskContent()
 {
-    int fd = open(szFileName, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    FileHandle file = OpenExisting(szFileName, false);
+    if (file == kNoFile)
         return;
-    struct stat st;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= static_cast<off_t>(kMaxGameSize)) {
-        std::vector<uint8_t> now(static_cast<size_t>(st.st_size));
-        if (ReadAt(fd, now.data(), now.size(), 0) == static_cast<ssize_t>(now.size()))
+    FileFacts facts;
+    if (FactsOf(file, &facts) && facts.regular && facts.size <= static_cast<int64_t>(kMaxGameSize)) {
+        std::vector<uint8_t> now(static_cast<size_t>(facts.size));
+        if (ReadAt(file, now.data(), now.size(), 0) == static_cast<ssize_t>(now.size()))
             g_onDisk.swap(now);
     }
-    close(fd);
+    CloseFile(file);
 }
 
 } // namespace
@@ -100,30 +86,32 @@ int LoadPath(const char* path)
     // since a cut path would name another file at Save.
     if (!path || !path[0] || std::strlen(path) > 79)
         return Fail(FileError::CannotOpen);
-    // O_NONBLOCK keeps a FIFO from blocking the open; it is refused below.
-    int fd = open(path, O_RDWR | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return Fail(OpenError(path, errno));
-    struct stat st;
+    // Opened for writing too, so that a file Save could not write is
+    // refused now; a FIFO does not block the open and is refused below.
+    OpenFailure why = OpenFailure::None;
+    FileHandle file = OpenExisting(path, true, &why);
+    if (file == kNoFile)
+        return Fail(OpenError(why));
+    FileFacts facts;
     FileError err = FileError::None;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    // A superuser may open a file marked read-only for writing: the marks
+    // decide, not the open alone.
+    if (!FactsOf(file, &facts) || !facts.regular)
         err = FileError::CannotOpen;
-    else if (MarkedReadOnly(st))
+    else if (facts.readOnly)
         err = FileError::ReadOnly;
-    off_t len = err == FileError::None ? lseek(fd, 0, SEEK_END) : 0;
-    if (err == FileError::None && len < 0)
-        err = FileError::ReadFailed;
-    else if (err == FileError::None && len < static_cast<off_t>(kMinGameSize))
+    const int64_t len = err == FileError::None ? facts.size : 0;
+    if (err == FileError::None && len < static_cast<int64_t>(kMinGameSize))
         err = FileError::TooShort;
-    else if (err == FileError::None && len > static_cast<off_t>(kMaxGameSize))
+    else if (err == FileError::None && len > static_cast<int64_t>(kMaxGameSize))
         err = FileError::TooLong;
     uint8_t* buf = nullptr;
     if (err == FileError::None) {
         buf = new (std::nothrow) uint8_t[static_cast<size_t>(len)];
-        if (!buf || ReadAt(fd, buf, static_cast<size_t>(len), 0) != len)
+        if (!buf || ReadAt(file, buf, static_cast<size_t>(len), 0) != len)
             err = FileError::ReadFailed;
     }
-    close(fd);
+    CloseFile(file);
     if (err != FileError::None) {
         delete[] buf;
         return Fail(err);
@@ -142,23 +130,24 @@ int Save()
     if (!DStr)
         return Fail(FileError::WriteFailed);
     // Written in place: no create, no truncate, so the file keeps its
-    // inode, links, owner and permissions.
-    int fd = open(szFileName, O_RDWR | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return Fail(errno == ENOENT ? FileError::Vanished : OpenError(szFileName, errno));
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
+    // identity, links, owner and permissions (or attributes).
+    OpenFailure why = OpenFailure::None;
+    FileHandle file = OpenExisting(szFileName, true, &why);
+    if (file == kNoFile)
+        return Fail(why == OpenFailure::Missing ? FileError::Vanished : OpenError(why));
+    FileFacts facts;
+    if (!FactsOf(file, &facts) || !facts.regular) {
+        CloseFile(file);
         return Fail(FileError::CannotOpen);
     }
-    if (MarkedReadOnly(st)) {
-        close(fd);
+    if (facts.readOnly) {
+        CloseFile(file);
         return Fail(FileError::ReadOnly);
     }
-    bool ok = lseek(fd, 0, SEEK_SET) == 0;
+    bool ok = Rewind(file);
     size_t done = 0;
     while (ok && done < Size) {
-        ssize_t n = SaveWriteHook(fd, DStr + done, Size - done);
+        ssize_t n = SaveWriteHook(file, DStr + done, Size - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -168,23 +157,23 @@ int Save()
     }
     // A file that grew behind our back is cut back to the image's length,
     // so that the file on disk is the image and nothing else.
-    if (ok && st.st_size > static_cast<off_t>(Size))
-        ok = ftruncate(fd, Size) == 0;
+    if (ok && facts.size > static_cast<int64_t>(Size))
+        ok = CutTo(file, Size);
     if (ok)
-        ok = fsync(fd) == 0;
-    if (close(fd) != 0)
+        ok = Flush(file);
+    if (!CloseFile(file))
         ok = false;
     if (!ok) {
         AdoptDiskContent();
         return Fail(FileError::WriteFailed);
     }
 
-    fd = open(szFileName, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    file = OpenExisting(szFileName, false);
+    if (file == kNoFile)
         return Fail(FileError::VerifyFailed);
     std::vector<uint8_t> back(static_cast<size_t>(Size) + 1);
-    ssize_t n = ReadAt(fd, back.data(), back.size(), 0);
-    close(fd);
+    ssize_t n = ReadAt(file, back.data(), back.size(), 0);
+    CloseFile(file);
     if (n != static_cast<ssize_t>(Size) || std::memcmp(back.data(), DStr, Size) != 0) {
         AdoptDiskContent();
         return Fail(FileError::VerifyFailed);
@@ -207,19 +196,19 @@ int DiskChanged()
 {
     if (!DStr)
         return 0;
-    struct stat st;
-    if (stat(szFileName, &st) != 0 || !S_ISREG(st.st_mode))
+    FileFacts facts;
+    if (!FactsAt(szFileName, &facts) || !facts.regular)
         return 1;
     // The length is the first look; the time stamp is not trusted, since a
     // change within one tick of a coarse clock keeps it. The content decides.
-    if (st.st_size != static_cast<off_t>(g_onDisk.size()))
+    if (facts.size != static_cast<int64_t>(g_onDisk.size()))
         return 1;
-    int fd = open(szFileName, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    FileHandle file = OpenExisting(szFileName, false);
+    if (file == kNoFile)
         return 1;
     std::vector<uint8_t> now(g_onDisk.size() + 1);
-    ssize_t n = ReadAt(fd, now.data(), now.size(), 0);
-    close(fd);
+    ssize_t n = ReadAt(file, now.data(), now.size(), 0);
+    CloseFile(file);
     if (n != static_cast<ssize_t>(g_onDisk.size()))
         return 1;
     return std::memcmp(now.data(), g_onDisk.data(), g_onDisk.size()) != 0;

@@ -3,6 +3,8 @@
 // and the two prestige words are counted from its end.
 #pragma once
 
+#include "files/fileio.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <sys/types.h>
@@ -51,9 +53,9 @@ int LoadPath(const char* path);
 // flushes it to disk and reads it back. 1 when the whole image is on disk;
 // 0 otherwise (LastFileError tells why); the image stays either way.
 int Save();
-// The write Save uses, ::write by default; tests put one here that fails
+// The write Save uses, WriteSome by default; tests put one here that fails
 // part way to see that a failed write is reported and the image kept.
-extern ssize_t (*SaveWriteHook)(int fd, const void* buf, size_t count);
+extern ssize_t (*SaveWriteHook)(FileHandle file, const void* buf, size_t count);
 // Releases the image (nothing when none is held).
 void FreeImage();
 

@@ -1,15 +1,11 @@
 #include "settings/settings.h"
 
+#include "files/fileio.h"
 #include "platform/module.h"
 
-#include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 char szEqpName[80] = {};
 char szDirName[80] = {};
@@ -113,35 +109,26 @@ struct Chain {
     }
 };
 
+// The whole content of the regular file at path, up to the first error or
+// the end, as it stands on disk.
 bool ReadWhole(const char* path, std::string* text)
 {
-    FILE* f = std::fopen(path, "rb");
-    if (!f)
+    FileHandle file = OpenExisting(path, false);
+    if (file == kNoFile)
         return false;
-    struct stat st;
-    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
-        std::fclose(f);
+    FileFacts facts;
+    if (!FactsOf(file, &facts) || !facts.regular) {
+        CloseFile(file);
         return false;
     }
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-        text->append(buf, n);
-    std::fclose(f);
-    return true;
-}
-
-bool WriteAll(int fd, const std::string& data)
-{
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
+    uint8_t buf[4096];
+    int64_t at = 0;
+    ssize_t n;
+    while ((n = ReadAt(file, buf, sizeof buf, at)) > 0) {
+        text->append(reinterpret_cast<const char*>(buf), static_cast<size_t>(n));
+        at += n;
     }
+    CloseFile(file);
     return true;
 }
 
@@ -195,37 +182,20 @@ void SaveIniFor(const char* programPath)
     for (int16_t flag : MaxTrue)
         data += std::to_string(flag) + ' ';
 
-    // A settings file that may not be written stays as it is, as it would
-    // for a plain open for writing (a superuser included).
-    struct stat st;
-    bool exists = stat(target.c_str(), &st) == 0;
-    if (exists && (!S_ISREG(st.st_mode) || access(target.c_str(), W_OK) != 0
-                   || (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0))
-        return;
-    mode_t mode = exists ? (st.st_mode & 07777) : 0;
-    if (!exists) {
-        mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
-    }
-
-    // Written beside the old file and renamed over it, so a failed write
-    // never leaves a cut settings file behind.
-    std::string temp = target + ".XXXXXX";
-    int fd = mkstemp(temp.data());
-    if (fd < 0)
-        return;
-    bool ok = WriteAll(fd, data) && fchmod(fd, mode) == 0 && fsync(fd) == 0;
-    if (close(fd) != 0)
-        ok = false;
-    if (!ok || std::rename(temp.c_str(), target.c_str()) != 0)
-        unlink(temp.c_str());
+    // Written beside the old file and moved over it, so a failed write
+    // never leaves a cut settings file behind; a settings file that may not
+    // be written (read-only, a superuser included) stays as it is.
+    ReplaceWhole(target.c_str(), data.data(), data.size());
 }
 
 void SaveIni()
 {
+    // A path that does not fit is cut by the system (Windows) or not given
+    // at all (0): a cut path could hold a "REDAR.EXE" of one of its folders
+    // and name another place, so it is taken as a path that cannot be told.
     char path[120];
-    if (GetModuleFileName(nullptr, path, sizeof path) <= 0)
+    const auto n = GetModuleFileName(nullptr, path, sizeof path);
+    if (n <= 0 || static_cast<unsigned long>(n) >= sizeof path)
         return;
     SaveIniFor(path);
 }
