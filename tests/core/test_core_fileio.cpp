@@ -1,0 +1,235 @@
+// The file helpers the readers and writers stand on: why an open fails,
+// the facts of a file, reads at an offset that leave the position alone,
+// writes, cuts, and replacing a file as a whole. The same rules on POSIX
+// and on the Win32 API.
+#include "coretest.h"
+
+#include "files/fileio.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileIo : public ::testing::Test {
+protected:
+    coretest::TempDir dir_;
+    std::string file_; // "0123456789" * 10
+
+    void SetUp() override
+    {
+        ASSERT_FALSE(dir_.path().empty());
+        file_ = dir_ / "plain.bin";
+        std::string text;
+        for (int i = 0; i < 10; ++i)
+            text += "0123456789";
+        ASSERT_TRUE(coretest::WriteText(file_, text));
+    }
+};
+
+struct OpenRow {
+    const char* name;
+    std::string kind;
+    bool write;
+    OpenFailure why;
+};
+std::ostream& operator<<(std::ostream& os, const OpenRow& row)
+{
+    return os << row.name;
+}
+
+class OpenFailures : public FileIo, public ::testing::WithParamInterface<OpenRow> {};
+
+TEST_P(OpenFailures, TellWhy)
+{
+    const OpenRow& row = GetParam();
+    std::string path = dir_ / "missing.bin";
+    if (row.kind == "missing folder")
+        path = dir_ / "nofolder/file.bin";
+    if (row.kind == "folder") {
+        path = dir_ / "folder";
+        ASSERT_TRUE(fs::create_directory(path));
+    }
+    OpenFailure why = OpenFailure::None;
+    FileHandle file = OpenExisting(path.c_str(), row.write, &why);
+    EXPECT_EQ(file, kNoFile);
+    EXPECT_EQ(int(why), int(row.why));
+    if (file != kNoFile)
+        CloseFile(file);
+    EXPECT_EQ(OpenExisting(path.c_str(), row.write), kNoFile);
+}
+
+INSTANTIATE_TEST_SUITE_P(FileIo, OpenFailures, ::testing::Values(
+    OpenRow{"missing, to read", "missing", false, OpenFailure::Missing},
+    OpenRow{"missing, to write", "missing", true, OpenFailure::Missing},
+    OpenRow{"folder on the path missing", "missing folder", true, OpenFailure::Missing},
+    OpenRow{"a folder, to write", "folder", true, OpenFailure::Other}),
+    coretest::RowName());
+
+// Opened or not, a folder or a device is never a regular file.
+TEST_F(FileIo, FoldersAndDevicesAreNoRegularFiles)
+{
+    const std::string folder = dir_ / "folder";
+    ASSERT_TRUE(fs::create_directory(folder));
+    for (const std::string& path : {folder, std::string(coretest::DevicePath())}) {
+        SCOPED_TRACE(path);
+        OpenFailure why = OpenFailure::None;
+        FileHandle file = OpenExisting(path.c_str(), false, &why);
+        if (file == kNoFile) {
+            EXPECT_EQ(int(why), int(OpenFailure::Other));
+        } else {
+            FileFacts facts;
+            facts.regular = true;
+            EXPECT_TRUE(FactsOf(file, &facts));
+            EXPECT_FALSE(facts.regular);
+            EXPECT_TRUE(CloseFile(file));
+        }
+    }
+    FileFacts facts;
+    facts.regular = true;
+    ASSERT_TRUE(FactsAt(folder.c_str(), &facts));
+    EXPECT_FALSE(facts.regular);
+    EXPECT_FALSE(FactsAt((dir_ / "missing.bin").c_str(), &facts));
+}
+
+// A file marked read-only is refused for writing as read-only, or, for a
+// user the system lets open it anyway, opened with the mark in its facts.
+TEST_F(FileIo, ReadOnlyMark)
+{
+    ASSERT_TRUE(coretest::SetMarks(file_, coretest::kReadOnlyMarks));
+    FileFacts facts;
+    ASSERT_TRUE(FactsAt(file_.c_str(), &facts));
+    EXPECT_TRUE(facts.readOnly);
+    EXPECT_TRUE(facts.regular);
+    EXPECT_EQ(facts.size, 100);
+
+    OpenFailure why = OpenFailure::None;
+    FileHandle file = OpenExisting(file_.c_str(), true, &why);
+    if (file == kNoFile) {
+        EXPECT_EQ(int(why), int(OpenFailure::ReadOnly));
+    } else {
+        FileFacts open;
+        ASSERT_TRUE(FactsOf(file, &open));
+        EXPECT_TRUE(open.readOnly);
+        EXPECT_TRUE(CloseFile(file));
+    }
+    file = OpenExisting(file_.c_str(), false, &why);
+    ASSERT_NE(file, kNoFile);
+    EXPECT_EQ(int(why), int(OpenFailure::None));
+    EXPECT_TRUE(CloseFile(file));
+
+    ASSERT_TRUE(coretest::SetMarks(file_, coretest::kUsualMarks));
+    ASSERT_TRUE(FactsAt(file_.c_str(), &facts));
+    EXPECT_FALSE(facts.readOnly);
+}
+
+TEST_F(FileIo, ReadsAtAnOffset)
+{
+    FileHandle file = OpenExisting(file_.c_str(), false);
+    ASSERT_NE(file, kNoFile);
+    FileFacts facts;
+    ASSERT_TRUE(FactsOf(file, &facts));
+    EXPECT_TRUE(facts.regular);
+    EXPECT_FALSE(facts.readOnly);
+    EXPECT_EQ(facts.size, 100);
+
+    struct Read {
+        int64_t offset;
+        size_t count;
+        std::string want;
+    };
+    for (const Read& r : {Read{0, 4, "0123"}, Read{37, 5, "78901"}, Read{95, 10, "56789"}, Read{100, 3, ""},
+                          Read{5000, 3, ""}, Read{0, 0, ""}}) {
+        SCOPED_TRACE(r.offset);
+        std::vector<uint8_t> buf(r.count + 1, 0xEE);
+        const ssize_t n = ReadAt(file, buf.data(), r.count, r.offset);
+        ASSERT_EQ(n, ssize_t(r.want.size()));
+        EXPECT_EQ(std::string(buf.begin(), buf.begin() + n), r.want);
+        EXPECT_EQ(buf[size_t(n)], 0xEE); // nothing beyond what was read
+    }
+    EXPECT_TRUE(CloseFile(file));
+}
+
+// Reads at an offset and cuts leave the position where it was: the next
+// write goes where the last one ended.
+TEST_F(FileIo, PositionStaysForWrites)
+{
+    FileHandle file = OpenExisting(file_.c_str(), true);
+    ASSERT_NE(file, kNoFile);
+    uint8_t buf[10];
+    ASSERT_EQ(ReadAt(file, buf, sizeof buf, 50), 10);
+    ASSERT_EQ(WriteSome(file, "ab", 2), 2);
+    ASSERT_EQ(ReadAt(file, buf, sizeof buf, 80), 10);
+    ASSERT_EQ(WriteSome(file, "cd", 2), 2);
+    EXPECT_TRUE(CutTo(file, 3));
+    ASSERT_EQ(WriteSome(file, "Z", 1), 1);
+    EXPECT_TRUE(Flush(file));
+    FileFacts facts;
+    ASSERT_TRUE(FactsOf(file, &facts));
+    EXPECT_EQ(facts.size, 5);
+    ASSERT_TRUE(Rewind(file));
+    ASSERT_EQ(WriteSome(file, "R", 1), 1);
+    EXPECT_TRUE(CloseFile(file));
+    // The cut left a hole of one zero byte between "abc" and "Z".
+    EXPECT_EQ(coretest::ReadText(file_), std::string("Rbc\0Z", 5));
+}
+
+TEST_F(FileIo, CutToLonger)
+{
+    FileHandle file = OpenExisting(file_.c_str(), true);
+    ASSERT_NE(file, kNoFile);
+    EXPECT_TRUE(CutTo(file, 103));
+    EXPECT_TRUE(CloseFile(file));
+    const std::string text = coretest::ReadText(file_);
+    ASSERT_EQ(text.size(), 103u);
+    EXPECT_EQ(text.substr(100), std::string(3, '\0'));
+}
+
+TEST_F(FileIo, WriteToAReadHandleFails)
+{
+    FileHandle file = OpenExisting(file_.c_str(), false);
+    ASSERT_NE(file, kNoFile);
+    errno = 0;
+    EXPECT_EQ(WriteSome(file, "x", 1), -1);
+    EXPECT_NE(errno, 0);
+    EXPECT_NE(errno, EINTR);
+    EXPECT_TRUE(CloseFile(file));
+    EXPECT_EQ(coretest::ReadText(file_).substr(0, 3), "012");
+}
+
+// ReplaceWhole puts the new bytes in place as they are and leaves nothing
+// else; what may not be replaced stays as it is.
+TEST_F(FileIo, ReplaceWhole)
+{
+    const std::string bytes("new\r\n\x1A\n\r\0end", 12);
+    EXPECT_TRUE(ReplaceWhole(file_.c_str(), bytes.data(), bytes.size()));
+    EXPECT_EQ(coretest::ReadText(file_), bytes);
+
+    const std::string fresh = dir_ / "fresh.bin";
+    EXPECT_TRUE(ReplaceWhole(fresh.c_str(), "abc", 3));
+    EXPECT_EQ(coretest::ReadText(fresh), "abc");
+    EXPECT_EQ(coretest::FilesIn(dir_.path()), (std::vector<std::string>{"fresh.bin", "plain.bin"}));
+
+    EXPECT_TRUE(ReplaceWhole(fresh.c_str(), "", 0));
+    EXPECT_EQ(coretest::ReadText(fresh), "");
+
+    ASSERT_TRUE(coretest::SetMarks(fresh, coretest::kReadOnlyMarks));
+    EXPECT_FALSE(ReplaceWhole(fresh.c_str(), "xyz", 3));
+    ASSERT_TRUE(coretest::SetMarks(fresh, coretest::kUsualMarks));
+    EXPECT_EQ(coretest::ReadText(fresh), "");
+
+    const std::string folder = dir_ / "folder";
+    ASSERT_TRUE(fs::create_directory(folder));
+    EXPECT_FALSE(ReplaceWhole(folder.c_str(), "xyz", 3));
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_FALSE(ReplaceWhole((dir_ / "nofolder/x.bin").c_str(), "xyz", 3));
+    EXPECT_FALSE(ReplaceWhole(coretest::DevicePath(), "xyz", 3));
+    EXPECT_EQ(coretest::FilesIn(dir_.path()), (std::vector<std::string>{"fresh.bin", "plain.bin"}));
+    EXPECT_TRUE(fs::is_empty(folder));
+}
+
+} // namespace
