@@ -49,12 +49,12 @@ if(BUILD_TESTING)
   set(REDAR_WINE_PREFIX ${CMAKE_BINARY_DIR}/wineprefix)
   set(REDAR_WINE_ENV
     "WINEPREFIX=${REDAR_WINE_PREFIX};WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=")
-  add_test(NAME wine_prefix COMMAND wineboot -i)
+  # (Its output goes nowhere: the processes Wine starts in the background
+  # keep their standard handles, and CTest would wait for them to end.)
+  add_test(NAME wine_prefix COMMAND sh -c "wineboot -i >/dev/null 2>&1 </dev/null")
   set_tests_properties(wine_prefix PROPERTIES
     ENVIRONMENT "${REDAR_WINE_ENV}" FIXTURES_SETUP wine_prefix TIMEOUT 300)
-  if(EXISTS ${PROJECT_SOURCE_DIR}/tests/core/CMakeLists.txt)
-    add_subdirectory(tests/core)
-  endif()
+  add_subdirectory(tests/core)
   # REDAR.EXE imports nothing but DLLs that come with Windows.
   add_test(NAME redar_imports COMMAND ${CMAKE_COMMAND}
     -DEXE=$<TARGET_FILE:redar> -DOBJDUMP=${CMAKE_OBJDUMP}

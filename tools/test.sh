@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs the whole test suite
-# headless: once in the normal build, once built with AddressSanitizer and
-# UndefinedBehaviorSanitizer, then every fuzz harness for a fixed time.
+# headless: once in the normal build, the Windows edition under Wine, once
+# built with AddressSanitizer and UndefinedBehaviorSanitizer, then every fuzz
+# harness for a fixed time.
 #   REDAR_FUZZ_SECONDS   seconds per fuzz harness (default 45)
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-bash "$here/tools/deps.sh" clang libclang-rt-14-dev
+bash "$here/tools/deps.sh" clang libclang-rt-14-dev g++-mingw-w64-x86-64 wine64
 start=$SECONDS
 export QT_QPA_PLATFORM=offscreen
 unset DISPLAY
@@ -14,6 +15,8 @@ build="$here/build-test"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON >/dev/null
 cmake --build "$build" -j"$(nproc)"
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
+
+bash "$here/tools/test-windows.sh"
 
 # The same suite with the sanitizers; any report ends the test with an error.
 # (strict_string_checks stays off: libxkbcommon, which is not instrumented,

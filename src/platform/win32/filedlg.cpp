@@ -11,12 +11,16 @@ BOOL GetOpenFileName(OPENFILENAMEA* ofn)
 {
     if (!ofn || !ofn->lpstrFile || ofn->nMaxFile == 0)
         return FALSE;
+    // Without an owner the chooser would leave the dialog under it open to
+    // clicks: it is modal to the program's active window, as on Linux.
+    HWND owner = ofn->hwndOwner ? ofn->hwndOwner : GetActiveWindow();
     std::vector<char> path(32768);
     std::string folder = ofn->lpstrInitialDir ? ofn->lpstrInitialDir : "";
     DWORD filter = ofn->nFilterIndex;
     for (;;) {
         OPENFILENAMEA asked = *ofn;
         asked.lStructSize = sizeof asked;
+        asked.hwndOwner = owner;
         path[0] = 0;
         asked.lpstrFile = path.data();
         asked.nMaxFile = static_cast<DWORD>(path.size());
@@ -35,7 +39,7 @@ BOOL GetOpenFileName(OPENFILENAMEA* ofn)
         if (length + 1 > ofn->nMaxFile) {
             const std::string text = "The path of this file is too long: at most " + std::to_string(ofn->nMaxFile - 1) +
                                      " characters can be used.\nMove the file to a folder with a shorter path.";
-            MessageBoxA(ofn->hwndOwner, text.c_str(), "Error", MB_OK | MB_ICONEXCLAMATION);
+            MessageBoxA(owner, text.c_str(), "Error", MB_OK | MB_ICONEXCLAMATION);
             // Open again in the same folder (a root keeps its separator).
             size_t cut = asked.nFileOffset > 0 ? asked.nFileOffset - 1u : 0u;
             if (cut == 0 || path[cut - 1] == ':')

@@ -32,7 +32,8 @@
 INT_PTR DialogBox(HINSTANCE inst, const char* templ, HWND owner, DLGPROC proc);
 INT_PTR DialogBoxParam(HINSTANCE inst, const char* templ, HWND owner, DLGPROC proc, LPARAM param);
 
-// The system's File Open chooser. A chosen path that does not fit in
+// The system's File Open chooser, modal to hwndOwner or, without one, to the
+// program's active window. A chosen path that does not fit in
 // nMaxFile is refused with a message, and the chooser opens again in the
 // same folder, instead of failing as if cancelled.
 BOOL GetOpenFileName(OPENFILENAMEA* ofn);
