@@ -38,3 +38,13 @@ wineboot -i >/dev/null 2>&1 </dev/null
 # Tests that start REDAR.EXE run one after the other: a second editor
 # running beside the first would be taken for a second start.
 ctest --test-dir "$win" --output-on-failure
+
+# The players' zip: REDAR.EXE and README.txt, every line of it ended by CR LF.
+zip="$(REDAR_WIN_RELEASE="$win-release" bash "$here/tools/windows.sh" | tail -n 1)"
+names="$(unzip -Z1 "$zip" | sort | tr '\n' ' ')"
+[ "$names" = "README.txt REDAR.EXE " ] || { echo "FAIL: $zip holds: $names" >&2; exit 1; }
+unzip -p "$zip" README.txt | awk 'BEGIN { bad = 0 } !/\r$/ { bad = 1 } END { exit bad }' \
+  || { echo "FAIL: README.txt in $zip has a line without CR LF" >&2; exit 1; }
+unzip -p "$zip" REDAR.EXE | cmp -s - "$win-release/REDAR.EXE" \
+  || { echo "FAIL: REDAR.EXE in $zip is not the one built" >&2; exit 1; }
+echo "tools/test-windows.sh: $zip checked"

@@ -5,7 +5,7 @@
 #   REDAR_WIN_RELEASE   the build folder (default build-win-release)
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-bash "$here/tools/deps.sh" g++-mingw-w64-x86-64 zip
+bash "$here/tools/deps.sh" g++-mingw-w64-x86-64 zip unzip
 out="${REDAR_WIN_RELEASE:-$here/build-win-release}"
 cmake -S "$here" -B "$out" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
