@@ -6,6 +6,8 @@
 # each, their ratio, and the size of each program file. Wine keeps one
 # wineserver for the whole run, as a player's desktop does.
 #   bash bench/startup_wine.sh [runs]      (default 11)
+# Also starts bench/bare_dialog_win.cpp, an empty Win32 dialog program, to
+# show what Wine's own start of a program costs.
 # Needs both builds: bash tools/test.sh makes them (build-test, build-win),
 # or set REDAR_LINUX_BUILD and REDAR_WIN_BUILD.
 set -euo pipefail
@@ -15,7 +17,7 @@ linux="${REDAR_LINUX_BUILD:-$here/build-test}"
 win="${REDAR_WIN_BUILD:-$here/build-win}"
 linux="$(realpath "$linux")"
 win="$(realpath "$win")"
-for f in "$linux/REDAR.EXE" "$linux/tools/redar-gen" "$win/REDAR.EXE"; do
+for f in "$linux/REDAR.EXE" "$linux/tools/redar-gen" "$win/REDAR.EXE" "$win/bare_dialog.exe"; do
   [ -f "$f" ] || { echo "missing $f: build both editions first" >&2; exit 1; }
 done
 
@@ -51,15 +53,15 @@ cp "$linux/REDAR.EXE" "$work/linux/REDAR.EXE"
 setup "$work/win" "Z:${work//\//\\}\\win" '\'
 cp "$win/REDAR.EXE" "$work/win/REDAR.EXE"
 
-# Milliseconds from the start of the command until a window named Axis is
+# Milliseconds from the start of the command until a window of that name is
 # mapped; then the program is ended.
-once() { # folder, command...
-  local folder="$1"; shift
+once() { # caption, folder, command...
+  local caption="$1" folder="$2"; shift 2
   local start end pid
   start=$(date +%s%N)
   (cd "$folder" && exec "$@" >/dev/null 2>&1) &
   pid=$!
-  until xdotool search --onlyvisible --name '^Axis$' >/dev/null 2>&1; do
+  until xdotool search --onlyvisible --name "^$caption\$" >/dev/null 2>&1; do
     sleep 0.002
     if (( ($(date +%s%N) - start) > 30000000000 )); then
       echo "the main dialog did not come up: $*" >&2; exit 1
@@ -67,22 +69,27 @@ once() { # folder, command...
   done
   end=$(date +%s%N)
   # Wine names its process after the Windows path of the program.
-  pkill -f 'REDAR\.EXE' 2>/dev/null || true
+  pkill -f 'REDAR\.EXE|bare_dialog\.exe' 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
-  while xdotool search --name '^Axis$' >/dev/null 2>&1; do
-    pkill -9 -f 'REDAR\.EXE' 2>/dev/null || true
+  while xdotool search --name "^$caption\$" >/dev/null 2>&1; do
+    pkill -9 -f 'REDAR\.EXE|bare_dialog\.exe' 2>/dev/null || true
     sleep 0.05
   done
   echo $(( (end - start) / 1000 ))
 }
 median() { sort -n | awk '{a[NR]=$1} END {printf "%.1f", a[int((NR+1)/2)] / 1000}'; }
 
-lin=(); wn=()
+cp "$win/bare_dialog.exe" "$work/win/bare_dialog.exe"
+lin=(); wn=(); bare=()
 for _ in $(seq "$runs"); do
-  lin+=("$(once "$work/linux" ./REDAR.EXE)")
-  wn+=("$(once "$work/win" wine REDAR.EXE)")
+  lin+=("$(once Axis "$work/linux" ./REDAR.EXE)")
+  wn+=("$(once Axis "$work/win" wine REDAR.EXE)")
+  bare+=("$(once Bare "$work/win" wine bare_dialog.exe)")
 done
 l=$(printf '%s\n' "${lin[@]}" | median)
 w=$(printf '%s\n' "${wn[@]}" | median)
-echo "start-up to the main dialog, median of $runs (ms): Linux $l, Windows under Wine $w, ratio $(awk -v a="$w" -v b="$l" 'BEGIN{printf "%.2f", a/b}')"
+b=$(printf '%s\n' "${bare[@]}" | median)
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN{printf "%.2f", a/b}'; }
+echo "start-up to the main dialog, median of $runs (ms): Linux $l, Windows under Wine $w (ratio $(ratio "$w" "$l"))"
+echo "an empty Win32 dialog program under Wine: $b ms (the editor takes $(ratio "$w" "$b") times that)"
 echo "REDAR.EXE: Windows $(stat -c %s "$win/REDAR.EXE") bytes, Linux $(stat -c %s "$linux/REDAR.EXE") bytes"

@@ -59,6 +59,8 @@ if(BUILD_TESTING)
   add_test(NAME redar_imports COMMAND ${CMAKE_COMMAND}
     -DEXE=$<TARGET_FILE:redar> -DOBJDUMP=${CMAKE_OBJDUMP}
     -P ${PROJECT_SOURCE_DIR}/tests/windows/check_imports.cmake)
+  # Wine's own start of a dialog program, for bench/startup_wine.sh.
+  add_executable(bare_dialog WIN32 bench/bare_dialog_win.cpp)
   # The program as a whole, driven through Win32 messages.
   if(EXISTS ${PROJECT_SOURCE_DIR}/tests/wine/CMakeLists.txt)
     add_subdirectory(tests/wine)
