@@ -1,0 +1,1252 @@
+// The whole Windows edition played as a player would, from a process of its
+// own: REDAR.EXE is started in a fresh program folder, and every step is
+// done through the Win32 messages a mouse and a keyboard would cause
+// (button clicks, typed text, list selections, answers to message boxes),
+// every check is made on what the player sees (captions, box texts, list
+// contents, message texts) and on the files on disk.
+//
+//   redar_drive REDAR.EXE WORKDIR
+//
+// WORKDIR becomes the program folder (the copy of REDAR.EXE and its
+// redar.ini); the synthetic catalogue and saved games go into its "dat"
+// folder. Prints "ok <step>" for every step that passed and
+// "FAIL: <step>: <what>" for every check that did not; exits with 0 only
+// when every step passed. REDAR.EXE is ended in any case.
+//
+// Nothing here waits a fixed time: every wait polls what is shown every
+// 100 ms until it appears or its time is up. Whatever may open a modal
+// window in the program (a click, a list notification) is posted, never
+// sent, so that the driver is never held inside the program's dialog loop.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#include <dlgs.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "files/savegame.h"
+#include "generator/generator.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr DWORD kPollMs = 100;     // between two looks
+constexpr int kWaitMs = 10000;     // for any one thing to appear
+constexpr int kTotalMs = 100000;   // for the whole run
+constexpr UINT kSendMs = 5000;     // for the program to answer one question
+constexpr size_t kMaxPath = 79;    // the longest path the editor keeps
+
+const Clock::time_point gStart = Clock::now();
+
+// ---- reporting -------------------------------------------------------------
+
+std::string gStep;      // the step being played
+bool gStepFailed = false;
+int gFailed = 0;        // steps that failed
+
+// A failure after which the run cannot go on.
+struct Abort {};
+
+void Report(const std::string& what)
+{
+    std::printf("FAIL: %s: %s\n", gStep.c_str(), what.c_str());
+    std::fflush(stdout);
+    if (!gStepFailed)
+        ++gFailed;
+    gStepFailed = true;
+}
+
+// A check whose failure leaves the program in a state the next checks can
+// still look at.
+void Check(bool ok, const std::string& what)
+{
+    if (!ok)
+        Report(what);
+}
+
+[[noreturn]] void Fail(const std::string& what)
+{
+    Report(what);
+    throw Abort{};
+}
+
+void Begin(const std::string& step)
+{
+    gStep = step;
+    gStepFailed = false;
+}
+
+void End()
+{
+    if (!gStepFailed)
+        std::printf("ok %s\n", gStep.c_str());
+    std::fflush(stdout);
+}
+
+// ---- text ------------------------------------------------------------------
+
+// The program's ANSI texts as the system widens them.
+std::wstring W(const std::string& s)
+{
+    if (s.empty())
+        return {};
+    const int n = MultiByteToWideChar(CP_ACP, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
+    std::wstring w(static_cast<size_t>(n), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
+    return w;
+}
+
+std::string U8(const std::wstring& w)
+{
+    if (w.empty())
+        return {};
+    const int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
+    std::string s(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr, nullptr);
+    return s;
+}
+
+// A text quoted for a failure message, line ends shown as \n.
+std::string Q(const std::wstring& w)
+{
+    std::string out = "\"";
+    for (char c : U8(w)) {
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else
+            out += c;
+    }
+    return out + "\"";
+}
+
+std::string Q(const std::vector<std::wstring>& list)
+{
+    std::string out = "[";
+    for (size_t i = 0; i < list.size(); ++i)
+        out += (i ? ", " : "") + Q(list[i]);
+    return out + "]";
+}
+
+std::wstring Num(long v)
+{
+    return std::to_wstring(v);
+}
+
+// What should equal what, for a failure message.
+template <class T> std::string Is(const std::string& what, const T& actual, const T& expected)
+{
+    return what + " is " + Q(actual) + ", expected " + Q(expected);
+}
+std::string Is(const std::string& what, long actual, long expected)
+{
+    return what + " is " + std::to_string(actual) + ", expected " + std::to_string(expected);
+}
+
+template <class T> void CheckEq(const std::string& what, const T& actual, const T& expected)
+{
+    Check(actual == expected, Is(what, actual, expected));
+}
+void CheckEq(const std::string& what, long actual, long expected)
+{
+    Check(actual == expected, Is(what, actual, expected));
+}
+void CheckEq(const std::string& what, bool actual, bool expected)
+{
+    Check(actual == expected, what + (actual ? " is set" : " is not set") + ", expected " + (expected ? "set" : "not set"));
+}
+
+// ---- waiting -----------------------------------------------------------------
+
+// Handles what the system sends the driver's own thread (it owns a window
+// in the second-start step) and returns after at most one poll interval.
+void Pause()
+{
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, kPollMs, QS_ALLINPUT);
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - gStart).count();
+    if (spent > kTotalMs)
+        Fail("the whole run took longer than " + std::to_string(kTotalMs / 1000) + " s");
+}
+
+// Polls cond until it holds; false when the time is up.
+bool WaitUntil(const std::function<bool()>& cond, int ms = kWaitMs)
+{
+    const auto until = Clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        if (cond())
+            return true;
+        if (Clock::now() > until)
+            return false;
+        Pause();
+    }
+}
+
+// ---- windows of another process ----------------------------------------------
+
+// Asks a window of the program, with a time limit: a program that stops
+// answering fails the step instead of holding the driver. False when the
+// window is gone, or went away while it was asked.
+bool TryAsk(HWND w, UINT msg, WPARAM wp, LPARAM lp, LRESULT* out)
+{
+    DWORD_PTR result = 0;
+    if (SendMessageTimeoutW(w, msg, wp, lp, SMTO_NORMAL, kSendMs, &result)) {
+        *out = static_cast<LRESULT>(result);
+        return true;
+    }
+    if (!IsWindow(w))
+        return false;
+    Fail("the program did not answer message " + std::to_string(msg) + " within " +
+         std::to_string(kSendMs / 1000) + " s");
+}
+
+LRESULT Ask(HWND w, UINT msg, WPARAM wp, LPARAM lp)
+{
+    LRESULT result = 0;
+    if (!TryAsk(w, msg, wp, lp, &result))
+        Fail("a window of the program went away while it was asked (message " + std::to_string(msg) + ")");
+    return result;
+}
+
+// A window's text through WM_GETTEXT (the wide form: it is asked of the
+// control itself, also for one of another process); nullopt when the window
+// is gone.
+std::optional<std::wstring> TryText(HWND w)
+{
+    LRESULT n = 0;
+    if (!TryAsk(w, WM_GETTEXTLENGTH, 0, 0, &n))
+        return std::nullopt;
+    std::wstring s(static_cast<size_t>(std::max<LRESULT>(n, 0)) + 1, L'\0');
+    LRESULT got = 0;
+    if (!TryAsk(w, WM_GETTEXT, s.size(), reinterpret_cast<LPARAM>(s.data()), &got))
+        return std::nullopt;
+    s.resize(static_cast<size_t>(std::max<LRESULT>(got, 0)));
+    return s;
+}
+
+// The text of a window that must be there.
+std::wstring Text(HWND w)
+{
+    const std::optional<std::wstring> s = TryText(w);
+    if (!s)
+        Fail("a window of the program went away while its text was read");
+    return *s;
+}
+
+// The caption of any window, empty once it is gone: windows of the program
+// may close while they are looked through.
+std::wstring Caption(HWND w)
+{
+    return TryText(w).value_or(std::wstring());
+}
+
+std::string ClassOf(HWND w)
+{
+    char name[64] = {};
+    GetClassNameA(w, name, sizeof name);
+    return name;
+}
+
+DWORD ProcessOf(HWND w)
+{
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    return pid;
+}
+
+// The visible top-level windows of a process, in z order.
+std::vector<HWND> TopWindows(DWORD pid)
+{
+    struct Find {
+        DWORD pid;
+        std::vector<HWND> found;
+    } find{pid, {}};
+    EnumWindows(
+        [](HWND w, LPARAM p) -> BOOL {
+            auto* f = reinterpret_cast<Find*>(p);
+            if (ProcessOf(w) == f->pid && IsWindowVisible(w))
+                f->found.push_back(w);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&find));
+    return find.found;
+}
+
+std::vector<HWND> Children(HWND parent)
+{
+    std::vector<HWND> found;
+    EnumChildWindows(
+        parent,
+        [](HWND w, LPARAM p) -> BOOL {
+            reinterpret_cast<std::vector<HWND>*>(p)->push_back(w);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// ---- the program -------------------------------------------------------------
+
+class Program {
+public:
+    // Starts exe with dir as its working folder; false when it cannot.
+    bool Start(const std::string& exe, const std::string& dir)
+    {
+        STARTUPINFOA si = {};
+        si.cb = sizeof si;
+        std::string cmd = "\"" + exe + "\"";
+        if (!CreateProcessA(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, dir.c_str(), &si, &pi_))
+            return false;
+        CloseHandle(pi_.hThread);
+        pi_.hThread = nullptr;
+        return true;
+    }
+    DWORD Pid() const { return pi_.dwProcessId; }
+    bool Running() const { return pi_.hProcess && WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT; }
+    // Waits for the end; the exit code, or -1 when it does not end in time.
+    long WaitEnd(int ms)
+    {
+        if (!WaitUntil([&] { return !Running(); }, ms))
+            return -1;
+        DWORD code = 0;
+        GetExitCodeProcess(pi_.hProcess, &code);
+        return static_cast<long>(code);
+    }
+    void Kill()
+    {
+        if (Running()) {
+            TerminateProcess(pi_.hProcess, 99);
+            WaitForSingleObject(pi_.hProcess, 5000);
+        }
+    }
+    ~Program()
+    {
+        Kill();
+        if (pi_.hProcess)
+            CloseHandle(pi_.hProcess);
+    }
+
+    // What the program shows, for failure messages: the captions of its windows.
+    std::string Shown() const
+    {
+        std::vector<std::wstring> captions;
+        for (HWND w : TopWindows(Pid()))
+            captions.push_back(Caption(w));
+        return "the program shows " + (captions.empty() ? std::string("no window") : Q(captions));
+    }
+
+    // Its visible dialog (or message box) with this caption, or null.
+    HWND Find(const std::wstring& caption) const
+    {
+        for (HWND w : TopWindows(Pid()))
+            if (ClassOf(w) == "#32770" && Caption(w) == caption)
+                return w;
+        return nullptr;
+    }
+
+    HWND Wait(const std::wstring& caption, int ms = kWaitMs) const
+    {
+        HWND found = nullptr;
+        if (!WaitUntil([&] { return (found = Find(caption)) != nullptr; }, ms))
+            Fail("no window " + Q(caption) + " came up; " + Shown());
+        return found;
+    }
+
+    void WaitGone(HWND w, const std::string& what) const
+    {
+        if (!WaitUntil([&] { return !IsWindow(w) || !IsWindowVisible(w); }))
+            Fail(what + " did not close; " + Shown());
+    }
+
+private:
+    PROCESS_INFORMATION pi_ = {};
+};
+
+// ---- a dialog of the program, by control id --------------------------------------
+
+class Dialog {
+public:
+    explicit Dialog(HWND w) : w_(w) {}
+    HWND hwnd() const { return w_; }
+    std::wstring caption() const { return Text(w_); }
+
+    HWND item(int id) const
+    {
+        HWND c = GetDlgItem(w_, id);
+        if (!c)
+            Fail("the dialog " + Q(caption()) + " has no control " + std::to_string(id));
+        return c;
+    }
+    std::wstring text(int id) const { return Text(item(id)); }
+    // Types text into an edit box, replacing what it held.
+    void type(int id, const std::wstring& text) const
+    {
+        Ask(item(id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    }
+    // Clicks a push button, check box or radio button.
+    void click(int id) const
+    {
+        if (!PostMessageW(item(id), BM_CLICK, 0, 0))
+            Fail("cannot click control " + std::to_string(id) + " of " + Q(caption()));
+    }
+    bool checked(int id) const { return Ask(item(id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+    bool enabled(int id) const { return IsWindowEnabled(item(id)) != FALSE; }
+
+    // The id of the control with the keyboard focus, 0 when none of this dialog has it.
+    int focusId() const
+    {
+        GUITHREADINFO info = {};
+        info.cbSize = sizeof info;
+        if (!GetGUIThreadInfo(GetWindowThreadProcessId(w_, nullptr), &info) || !info.hwndFocus)
+            return 0;
+        HWND f = info.hwndFocus;
+        // The focus may be on a part of a control (an edit inside a combo box).
+        while (f && GetParent(f) && GetParent(f) != w_)
+            f = GetParent(f);
+        return f && GetParent(f) == w_ ? GetDlgCtrlID(f) : 0;
+    }
+
+    // ---- list boxes ----
+    int count(int id) const { return static_cast<int>(Ask(item(id), LB_GETCOUNT, 0, 0)); }
+    int current(int id) const { return static_cast<int>(Ask(item(id), LB_GETCURSEL, 0, 0)); }
+    std::wstring row(int id, int index) const
+    {
+        HWND list = item(id);
+        const LRESULT n = Ask(list, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
+        if (n < 0)
+            return L"<no row " + Num(index) + L">";
+        std::wstring s(static_cast<size_t>(n) + 1, L'\0');
+        const LRESULT got = Ask(list, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(s.data()));
+        s.resize(static_cast<size_t>(std::max<LRESULT>(got, 0)));
+        return s;
+    }
+    std::vector<std::wstring> rows(int id) const
+    {
+        std::vector<std::wstring> all;
+        const int n = count(id);
+        for (int i = 0; i < n; ++i)
+            all.push_back(row(id, i));
+        return all;
+    }
+    // A click on a row: the list selects it and tells the dialog.
+    void select(int id, int index) const
+    {
+        Ask(item(id), LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+        notify(id, LBN_SELCHANGE);
+    }
+    // A double click on a row: selected by the first click, then the double click.
+    void doubleClick(int id, int index) const
+    {
+        select(id, index);
+        notify(id, LBN_DBLCLK);
+    }
+    // A control's notification to the dialog, packed as Win32 packs WM_COMMAND.
+    void notify(int id, WORD code) const
+    {
+        if (!PostMessageW(w_, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(item(id))))
+            Fail("cannot send the notification of control " + std::to_string(id) + " to " + Q(caption()));
+    }
+
+    // The texts of a run of controls.
+    std::vector<std::wstring> texts(int first, int last) const
+    {
+        std::vector<std::wstring> all;
+        for (int id = first; id <= last; ++id)
+            all.push_back(text(id));
+        return all;
+    }
+
+private:
+    HWND w_;
+};
+
+// ---- message boxes -----------------------------------------------------------
+
+struct Message {
+    HWND box = nullptr;
+    std::wstring text;
+    std::vector<std::wstring> buttons; // without '&', in creation order
+    int defaultId = 0; // the button drawn as the default, 0 when none
+    bool icon = false;
+};
+
+Message ReadMessage(HWND box)
+{
+    Message m;
+    m.box = box;
+    for (HWND c : Children(box)) {
+        if (!IsWindowVisible(c))
+            continue;
+        const std::string cls = ClassOf(c);
+        const LONG style = GetWindowLongW(c, GWL_STYLE);
+        if (cls == "Static" && (style & SS_TYPEMASK) == SS_ICON)
+            m.icon = true;
+        else if (cls == "Static" && m.text.empty())
+            m.text = Text(c);
+        else if (cls == "Button") {
+            std::wstring t = Text(c);
+            t.erase(std::remove(t.begin(), t.end(), L'&'), t.end());
+            m.buttons.push_back(t);
+            // The default button is the one drawn as such; Enter presses it.
+            if ((style & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
+                m.defaultId = GetDlgCtrlID(c);
+        }
+    }
+    return m;
+}
+
+// Waits for a message box with this caption and checks its text and buttons.
+Message ExpectMessage(const Program& prog, const std::wstring& caption, const std::wstring& text,
+                      const std::vector<std::wstring>& buttons = {L"OK"})
+{
+    const Message m = ReadMessage(prog.Wait(caption));
+    CheckEq("the text of the message " + Q(caption), m.text, text);
+    CheckEq("the buttons of the message " + Q(caption), m.buttons, buttons);
+    Check(m.icon, "the message " + Q(caption) + " shows no icon");
+    return m;
+}
+
+// Answers a message box with the button of that id (IDOK, IDYES, IDNO).
+void Answer(const Program& prog, const Message& m, int id)
+{
+    PostMessageW(m.box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(m.box, id)));
+    prog.WaitGone(m.box, "the message box");
+}
+
+// ---- the File Open chooser -----------------------------------------------------
+
+// Answers the system's File Open chooser, opened over the dialog owner:
+// checks its file type and the folder it opened in, types the full path into
+// its file name box and presses Open.
+void Choose(const Program& prog, HWND owner, const std::string& path, const std::wstring& filter,
+            const std::wstring& folder)
+{
+    const HWND chooser = prog.Wait(L"Open");
+    Dialog c(chooser);
+    CheckEq("the chooser's file type", c.text(cmb1), filter);
+    if (!folder.empty())
+        CheckEq("the folder the chooser opened in", c.text(cmb2), folder);
+    // A modal chooser: the dialog it was opened from takes no clicks meanwhile.
+    Check(!IsWindowEnabled(owner), "the dialog " + Q(Text(owner)) +
+                                       " stays enabled while the File Open chooser is up (the chooser is not "
+                                       "modal to it: its owner is " +
+                                       (GetWindow(chooser, GW_OWNER) ? "another window" : "none") + ")");
+    // Its file name box: the only visible edit box in it.
+    HWND name = nullptr;
+    for (HWND w : Children(chooser))
+        if (ClassOf(w) == "Edit" && IsWindowVisible(w))
+            name = w;
+    if (!name)
+        Fail("the File Open chooser has no file name box");
+    const std::wstring typed = W(path);
+    Ask(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed.c_str()));
+    PostMessageW(chooser, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(chooser, IDOK)));
+    prog.WaitGone(chooser, "the File Open chooser");
+}
+
+// ---- files -------------------------------------------------------------------
+
+// A path as the program sees it: Wine shows the Unix root as drive Z:.
+std::string WindowsPath(std::string p)
+{
+    if (!p.empty() && p[0] == '/')
+        p = "Z:" + p;
+    std::replace(p.begin(), p.end(), '/', '\\');
+    while (p.size() > 3 && p.back() == '\\')
+        p.pop_back();
+    return p;
+}
+
+// Makes a folder and the folders above it that are missing.
+bool MakeFolder(const std::string& path)
+{
+    for (size_t at = path.find('\\', 3); ; at = path.find('\\', at + 1)) {
+        const std::string part = path.substr(0, at);
+        if (!CreateDirectoryA(part.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+            return false;
+        if (at == std::string::npos)
+            return true;
+    }
+}
+
+std::string Differences(const gen::Bytes& actual, const gen::Bytes& expected)
+{
+    if (actual.size() != expected.size())
+        return std::to_string(actual.size()) + " bytes, expected " + std::to_string(expected.size());
+    std::string out;
+    int shown = 0;
+    size_t count = 0;
+    for (size_t i = 0; i < actual.size(); ++i) {
+        if (actual[i] == expected[i])
+            continue;
+        ++count;
+        if (shown++ < 8)
+            out += " [" + std::to_string(i) + "] " + std::to_string(actual[i]) + " (expected " +
+                   std::to_string(expected[i]) + ")";
+    }
+    return count ? std::to_string(count) + " bytes differ:" + out : std::string();
+}
+
+// Checks that the file holds expected, waiting for a write in progress.
+void CheckFile(const std::string& what, const std::string& path, const gen::Bytes& expected)
+{
+    if (WaitUntil([&] { return gen::ReadFile(path) == expected; }))
+        return;
+    Report(what + " " + path + ": " + Differences(gen::ReadFile(path), expected));
+}
+
+// ---- the world: catalogue, saved games, and what the boxes show for them --------
+
+const std::vector<gen::EqpRecord>& Catalogue()
+{
+    static const std::vector<gen::EqpRecord> recs = gen::MakeEqpRecords(gen::EqpOptions{});
+    return recs;
+}
+
+std::wstring EqpName(int entry)
+{
+    return W(Catalogue()[static_cast<size_t>(entry)].name);
+}
+
+std::vector<int> EntriesOfClass(int cls)
+{
+    std::vector<int> entries;
+    for (int e = 0; e < static_cast<int>(Catalogue().size()); ++e)
+        if (cls < 0 || Catalogue()[static_cast<size_t>(e)].classCode == cls)
+            entries.push_back(e);
+    return entries;
+}
+
+std::vector<std::wstring> NamesOfClass(int cls)
+{
+    std::vector<std::wstring> names;
+    for (int e : EntriesOfClass(cls))
+        names.push_back(EqpName(e));
+    return names;
+}
+
+// What View Statistics shows in boxes 102 to 117 for an entry.
+std::vector<std::wstring> StatBoxes(int entry)
+{
+    const uint8_t* s = Catalogue()[static_cast<size_t>(entry)].stats;
+    std::vector<std::wstring> boxes = {Num(s[46]) + L"/" + Num(s[47])};
+    for (int k : {41, 36, 33, 37, 38, 31, 32, 21, 22, 23, 24, 25, 26, 27})
+        boxes.push_back(Num(s[k]));
+    static const wchar_t* const kTargets[4] = {L"Soft", L"Hard", L"Air", L"Naval"};
+    boxes.push_back(s[28] <= 3 ? std::wstring(kTargets[s[28]]) : Num(s[28]));
+    return boxes;
+}
+
+// The units of one side in list order (slot order).
+std::vector<gen::Unit> Side(const gen::GameOptions& g, bool axis)
+{
+    std::vector<gen::Unit> units;
+    for (const gen::Unit& u : g.units)
+        if (u.axis == axis)
+            units.push_back(u);
+    std::sort(units.begin(), units.end(), [](const gen::Unit& a, const gen::Unit& b) { return a.slot < b.slot; });
+    return units;
+}
+
+std::vector<std::wstring> Names(const std::vector<gen::Unit>& units)
+{
+    std::vector<std::wstring> names;
+    for (const gen::Unit& u : units)
+        names.push_back(W(u.name));
+    return names;
+}
+
+// Boxes 102 to 109: experience, strength, fuel, ammo, ent, move, x, y.
+std::vector<std::wstring> UnitBoxes(const gen::Unit& u)
+{
+    return {Num(u.exp), Num(u.strength), Num(u.fuel), Num(u.ammo),
+            Num(u.entrench), Num(u.moves), Num(u.x), Num(u.y)};
+}
+
+std::wstring TransportName(uint16_t t)
+{
+    return t == 0 || t > Catalogue().size() ? std::wstring() : EqpName(t - 1);
+}
+
+uint32_t RecordOf(uint32_t size, const gen::Unit& u)
+{
+    return u.axis ? gen::AxisRecord(size, u.slot) : gen::AlliesRecord(size, u.slot);
+}
+
+// The bytes a saved game should hold after edits.
+struct Expected {
+    gen::Bytes bytes;
+    void byte(uint32_t at, unsigned v) { bytes.at(at) = static_cast<uint8_t>(v); }
+    void word(uint32_t at, unsigned v)
+    {
+        byte(at, v & 0xFF);
+        byte(at + 1, (v >> 8) & 0xFF);
+    }
+    void exp(uint32_t rec, unsigned v)
+    {
+        byte(rec + U_EXPLOW, v % 100);
+        byte(rec + U_EXPHIGH, v / 100);
+    }
+};
+
+// The main dialog shows unit u of the shown side, selected in row rowIndex.
+void CheckUnitShown(const Dialog& main, const std::vector<gen::Unit>& side, int rowIndex, const std::string& what)
+{
+    const gen::Unit& u = side.at(static_cast<size_t>(rowIndex));
+    CheckEq(what + ": the selected unit", static_cast<long>(main.current(101)), static_cast<long>(rowIndex));
+    CheckEq(what + ": boxes 102 to 109 of " + Q(W(u.name)), main.texts(102, 109), UnitBoxes(u));
+    CheckEq(what + ": the Transport box", main.text(115), TransportName(u.transport));
+}
+
+// ---- the run ---------------------------------------------------------------------
+
+struct World {
+    std::string exe;      // the program in the program folder
+    std::string dir;      // the program folder
+    std::string dat;      // the folder of the game files
+    std::string eqp;      // the catalogue
+    std::string game;     // the typical saved game
+    std::string edge;     // a game with an Axis unit off the map
+    std::string ini;      // the settings file the program writes
+    gen::GameOptions typical;
+    gen::GameOptions offMap;
+};
+
+constexpr int kOffMapRow = 2;       // the Axis unit off the map in the edge game
+constexpr int kOffMapX = 40;        // scenario 1 is 18 by 16
+constexpr uint8_t kEngland = 23;    // the country of the Allies unit edited
+
+World Prepare(const std::string& redar, const std::string& workdir)
+{
+    Begin("prepare");
+    World w;
+    w.dir = WindowsPath(workdir);
+    w.dat = w.dir + "\\dat";
+    w.exe = w.dir + "\\REDAR.EXE";
+    w.eqp = w.dat + "\\ZEVOZIDI.EQP";
+    w.game = w.dat + "\\game.sv1";
+    w.edge = w.dat + "\\edge.sv1";
+    w.ini = w.dir + "\\redar.ini";
+    for (const std::string* p : {&w.exe, &w.eqp, &w.game, &w.edge, &w.ini})
+        if (p->size() > kMaxPath)
+            Fail(*p + " is longer than the " + std::to_string(kMaxPath) +
+                 " characters the editor keeps: use a build folder with a shorter path");
+    // A start finding an editor already running ends at once, taken for a
+    // second start.
+    if (HWND running = FindWindowA("Tvk Edit", nullptr))
+        Fail("an editor is already running in this Wine session (its main window is " +
+             std::to_string(reinterpret_cast<uintptr_t>(running)) + ", process " + std::to_string(ProcessOf(running)) +
+             "): end it first");
+    if (!MakeFolder(w.dat))
+        Fail("cannot make the folder " + w.dat);
+    // The only file of an earlier run that would change this one: without
+    // it the program starts as newly installed.
+    DeleteFileA(w.ini.c_str());
+    if (GetFileAttributesA(w.ini.c_str()) != INVALID_FILE_ATTRIBUTES)
+        Fail("cannot remove " + w.ini + " of an earlier run");
+    if (!CopyFileA(WindowsPath(redar).c_str(), w.exe.c_str(), FALSE))
+        Fail("cannot copy " + WindowsPath(redar) + " to " + w.exe);
+
+    w.typical = gen::TypicalGame(3);
+    w.offMap = gen::TypicalGame(4);
+    w.offMap.title = "Operation Edge";
+    for (gen::Unit& u : w.offMap.units) {
+        if (!u.axis)
+            u.country = kEngland;
+    }
+    // The third Axis unit in list order stands off the map.
+    const int offSlot = Side(w.offMap, true).at(kOffMapRow).slot;
+    for (gen::Unit& u : w.offMap.units)
+        if (u.axis && u.slot == offSlot)
+            u.x = kOffMapX;
+    if (!gen::WriteFile(w.eqp, gen::MakeEquipment(gen::EqpOptions{})) ||
+        !gen::WriteFile(w.game, gen::MakeGame(w.typical)) || !gen::WriteFile(w.edge, gen::MakeGame(w.offMap)))
+        Fail("cannot write the game files into " + w.dat);
+    End();
+    return w;
+}
+
+std::wstring LastPart(const std::string& path)
+{
+    return W(path.substr(path.find_last_of('\\') + 1));
+}
+
+const std::wstring kNewCaption = L"New Installation or missing \"ini\" file";
+const std::wstring kEqpFilter = L"Rizirev (*.eqp)";
+const std::wstring kGameFilter = L"Saved Games (*.sv*)";
+
+// 1. No redar.ini: the New Installation dialog; Browse to the catalogue, Ok.
+HWND FirstStart(Program& prog, const World& w)
+{
+    Begin("first start");
+    if (!prog.Start(w.exe, w.dir))
+        Fail("cannot start " + w.exe);
+    Dialog setup(prog.Wait(kNewCaption));
+    CheckEq("the path box before Browse", setup.text(101), std::wstring());
+    // Ok before any Browse is ignored: the dialog is still there for the
+    // Browse that follows.
+    setup.click(1);
+    setup.click(102);
+    Choose(prog, setup.hwnd(), w.eqp, kEqpFilter, std::wstring());
+    Check(IsWindowVisible(setup.hwnd()) != FALSE, "Ok before any Browse closed the dialog");
+    if (!WaitUntil([&] { return setup.text(101) == W(w.eqp); }))
+        Report(Is("the path box after Browse", setup.text(101), W(w.eqp)));
+    setup.click(1);
+    const HWND main = prog.Wait(L"Axis");
+    prog.WaitGone(setup.hwnd(), "the New Installation dialog");
+    End();
+    return main;
+}
+
+// 2. Load the typical game through the chooser; the Axis units are listed.
+void LoadGame(const Program& prog, const Dialog& main, const World& w)
+{
+    Begin("load");
+    const Dialog& d = main;
+    CheckEq("the list before Load", static_cast<long>(d.count(101)), 0L);
+    CheckEq("the side button", d.text(116), std::wstring(L"Allies >>"));
+    d.click(140);
+    // The first Load opens where the catalogue was found.
+    Choose(prog, main.hwnd(), w.game, kGameFilter, LastPart(w.dat));
+    const std::wstring caption = W(w.typical.title) + L" - Axis";
+    if (!WaitUntil([&] { return d.caption() == caption; }))
+        Fail(Is("the caption after Load", d.caption(), caption) + "; " + prog.Shown());
+    const auto axis = Side(w.typical, true);
+    CheckEq("the unit list", d.rows(101), Names(axis));
+    CheckUnitShown(d, axis, 0, "after Load");
+    CheckEq("the Prestige box", d.text(110), Num(w.typical.axisPrestige));
+    End();
+}
+
+// 3. A value out of range is refused when another unit is selected; then a
+// good one is taken.
+void RefusedValue(const Program& prog, const Dialog& main, const World& w)
+{
+    Begin("refused value");
+    const auto axis = Side(w.typical, true);
+    main.type(102, L"600");
+    main.select(101, 1);
+    Answer(prog, ExpectMessage(prog, L"Error", L"Illegal Value!"), IDOK);
+    // Back on the box that was refused, the unit left selected, the text kept.
+    if (!WaitUntil([&] { return main.focusId() == 102; }))
+        Report(Is("the focus after the message", static_cast<long>(main.focusId()), 102L));
+    CheckEq("the selected unit after the message", static_cast<long>(main.current(101)), 0L);
+    CheckEq("the Experience box after the message", main.text(102), std::wstring(L"600"));
+
+    main.type(102, L"200");
+    main.type(110, L"2500");
+    main.select(101, 1);
+    if (!WaitUntil([&] { return main.texts(102, 109) == UnitBoxes(axis[1]); }))
+        Report(Is("boxes 102 to 109 after selecting " + Q(W(axis[1].name)), main.texts(102, 109),
+                  UnitBoxes(axis[1])));
+    CheckUnitShown(main, axis, 1, "after the good value");
+    Check(!prog.Find(L"Error"), "a message came up for a value in range");
+    CheckEq("the Prestige box", main.text(110), std::wstring(L"2500"));
+    End();
+}
+
+// 4. Save: the file is the original but for the two experience bytes and
+// the prestige word.
+void SaveGame(const Program& prog, const Dialog& main, const World& w)
+{
+    Begin("save");
+    const uint32_t size = w.typical.size;
+    Expected want{gen::MakeGame(w.typical)};
+    const std::string before = Differences(gen::ReadFile(w.game), want.bytes);
+    Check(before.empty(), "the file before Save: " + before);
+    want.exp(RecordOf(size, Side(w.typical, true)[0]), 200);
+    want.word(size - 3751, 2500);
+    main.click(112);
+    CheckFile("after Save", w.game, want.bytes);
+    // Once the program answers again the command is over: no message came.
+    main.caption();
+    Check(!prog.Find(L"Error") && !prog.Find(L"Note"), "Save showed a message; " + prog.Shown());
+    CheckEq("the caption after Save", main.caption(), W(w.typical.title) + L" - Axis");
+    End();
+}
+
+// 5. Load the game with a unit off the map: the side switch is refused and
+// shows that unit; mended, the switch goes through.
+void RefusedSwitch(const Program& prog, const Dialog& main, const World& w)
+{
+    Begin("side switch refused");
+    const auto axis = Side(w.offMap, true);
+    const auto allies = Side(w.offMap, false);
+    const std::wstring axisCaption = W(w.offMap.title) + L" - Axis";
+    main.click(140);
+    Choose(prog, main.hwnd(), w.edge, kGameFilter, LastPart(w.dat));
+    if (!WaitUntil([&] { return main.caption() == axisCaption; }))
+        Fail(Is("the caption after Load", main.caption(), axisCaption) + "; " + prog.Shown());
+    CheckEq("the unit list", main.rows(101), Names(axis));
+
+    main.click(116);
+    Answer(prog, ExpectMessage(prog, L"Error", L"Illegal Value!\n"), IDOK);
+    if (!WaitUntil([&] { return main.focusId() == 108; }))
+        Report(Is("the focus after the message", static_cast<long>(main.focusId()), 108L));
+    CheckUnitShown(main, axis, kOffMapRow, "the unit off the map");
+    CheckEq("the X box", main.text(108), Num(kOffMapX));
+    CheckEq("the caption", main.caption(), axisCaption);
+    CheckEq("the side button", main.text(116), std::wstring(L"Allies >>"));
+    CheckEq("the unit list", main.rows(101), Names(axis));
+
+    main.type(108, L"7");
+    main.click(116);
+    const std::wstring alliesCaption = W(w.offMap.title) + L" - Allies";
+    if (!WaitUntil([&] { return main.caption() == alliesCaption; }))
+        Fail(Is("the caption after the mended switch", main.caption(), alliesCaption) + "; " + prog.Shown());
+    CheckEq("the side button", main.text(116), std::wstring(L"Axis >>"));
+    CheckEq("the unit list", main.rows(101), Names(allies));
+    CheckUnitShown(main, allies, 0, "the Allies side");
+    CheckEq("the Prestige box", main.text(110), Num(w.offMap.alliesPrestige));
+    End();
+}
+
+// The new name Replace gives: the old one up to its first blank, then the
+// equipment name, at most 19 characters.
+std::string Renamed(const std::string& old, const std::string& eqp)
+{
+    const size_t blank = old.find(' ');
+    const std::string keep = blank == std::string::npos ? std::string() : old.substr(0, blank + 1);
+    return (keep + eqp).substr(0, kNameSize - 1);
+}
+
+constexpr int kTankRadio = 121;     // class 1 in the main dialog
+constexpr int kReplaceRow = 3;      // the row of the Replace list chosen
+
+// 6. Replace by a double click in the Replace list (tanks).
+std::string ReplaceUnit(const Dialog& main, const World& w, int* entry)
+{
+    Begin("replace");
+    const auto allies = Side(w.offMap, false);
+    CheckEq("the Replace list (Infantry)", main.rows(117), NamesOfClass(0));
+    main.click(kTankRadio);
+    if (!WaitUntil([&] { return main.rows(117) == NamesOfClass(1); }))
+        Fail(Is("the Replace list after Tank", main.rows(117), NamesOfClass(1)));
+    *entry = EntriesOfClass(1).at(kReplaceRow);
+    const std::string name = Renamed(allies[0].name, Catalogue()[static_cast<size_t>(*entry)].name);
+    main.doubleClick(117, kReplaceRow);
+    if (!WaitUntil([&] { return main.row(101, 0) == W(name); }))
+        Report(Is("the unit's name in the list", main.row(101, 0), W(name)));
+    CheckEq("the selected unit", static_cast<long>(main.current(101)), 0L);
+    if (!WaitUntil([&] { return main.focusId() == 101; }))
+        Report(Is("the focus after Replace", static_cast<long>(main.focusId()), 101L));
+    CheckEq("the boxes after Replace", main.texts(102, 109), UnitBoxes(allies[0]));
+    End();
+    return name;
+}
+
+// 7. Transport: All, the last entry, OK.
+void Transport(const Program& prog, const Dialog& main)
+{
+    Begin("transport");
+    main.click(114);
+    Dialog t(prog.Wait(L"Transport"));
+    Check(!IsWindowEnabled(main.hwnd()), "the main dialog takes clicks while Transport is up");
+    Check(t.checked(120), "Infantry is not the class chosen at the opening");
+    std::vector<std::wstring> want = {L"<None>"};
+    for (const std::wstring& n : NamesOfClass(0))
+        want.push_back(n);
+    CheckEq("the Transport list (Infantry)", t.rows(101), want);
+    CheckEq("the selected row", static_cast<long>(t.current(101)), 0L);
+    bool note = false;
+    for (HWND c : Children(t.hwnd()))
+        note = note || Text(c) == L"It\u00b4s possible to choose any unit as a transport";
+    Check(note, "no text \"It\u00b4s possible to choose any unit as a transport\" in the dialog");
+
+    t.click(137);
+    want = {L"<None>"};
+    for (const std::wstring& n : NamesOfClass(-1))
+        want.push_back(n);
+    if (!WaitUntil([&] { return t.count(101) == static_cast<int>(want.size()); }))
+        Fail(Is("the number of rows after All", static_cast<long>(t.count(101)), static_cast<long>(want.size())));
+    CheckEq("the Transport list (All)", t.rows(101), want);
+    CheckEq("the selected row after All", static_cast<long>(t.current(101)), 0L);
+    const int last = static_cast<int>(want.size()) - 1;
+    t.select(101, last);
+    t.click(1);
+    prog.WaitGone(t.hwnd(), "the Transport dialog");
+    if (!WaitUntil([&] { return main.text(115) == want[static_cast<size_t>(last)]; }))
+        Report(Is("the Transport box", main.text(115), want[static_cast<size_t>(last)]));
+    End();
+}
+
+// 8. Information: name, country, kills; the three flags toggled and kept.
+void Information(const Program& prog, const Dialog& main, const World& w, const std::string& name)
+{
+    Begin("information");
+    const gen::Unit u = Side(w.offMap, false)[0];
+    main.click(134);
+    Dialog info(prog.Wait(L"Information"));
+    CheckEq("the name", info.text(101), W(name));
+    CheckEq("the country", info.text(102), std::wstring(L"England"));
+    CheckEq("the kills", info.text(106), Num(u.kills));
+    CheckEq("Mounted", info.checked(103), u.mounted != 0);
+    CheckEq("Visible", info.checked(104), u.visible != 0);
+    CheckEq("Has moved", info.checked(105), u.moved != 0);
+    // The unit has a transport now, so it can be mounted.
+    Check(info.enabled(103), "Mounted is disabled for a unit with a transport");
+    for (int id : {103, 104, 105})
+        info.click(id);
+    if (!WaitUntil([&] {
+            return info.checked(103) == (u.mounted == 0) && info.checked(104) == (u.visible == 0) &&
+                   info.checked(105) == (u.moved == 0);
+        }))
+        Report("the three check boxes did not all change on a click");
+    info.click(1);
+    prog.WaitGone(info.hwnd(), "the Information dialog");
+
+    // Opened again, it shows what OK stored; Cancel changes nothing.
+    main.click(134);
+    Dialog again(prog.Wait(L"Information"));
+    CheckEq("Mounted when opened again", again.checked(103), u.mounted == 0);
+    CheckEq("Visible when opened again", again.checked(104), u.visible == 0);
+    CheckEq("Has moved when opened again", again.checked(105), u.moved == 0);
+    again.click(103);
+    again.click(2);
+    prog.WaitGone(again.hwnd(), "the Information dialog");
+    End();
+}
+
+// 9. View Statistics: the statistics of the chosen entry, by class.
+void ViewStatistics(const Program& prog, const Dialog& main)
+{
+    Begin("view statistics");
+    main.click(135);
+    Dialog v(prog.Wait(L"View Statistics"));
+    Check(v.checked(120), "Infantry is not the class chosen at the opening");
+    CheckEq("the list (Infantry)", v.rows(101), NamesOfClass(0));
+    CheckEq("the selected row", static_cast<long>(v.current(101)), 0L);
+    CheckEq("boxes 102 to 117", v.texts(102, 117), StatBoxes(EntriesOfClass(0).at(0)));
+
+    constexpr int kFighter = 8;
+    v.click(120 + kFighter);
+    if (!WaitUntil([&] { return v.rows(101) == NamesOfClass(kFighter); }))
+        Fail(Is("the list after Fighter", v.rows(101), NamesOfClass(kFighter)));
+    if (!WaitUntil([&] { return v.texts(102, 117) == StatBoxes(EntriesOfClass(kFighter).at(0)); }))
+        Report(Is("boxes 102 to 117 of the first fighter", v.texts(102, 117), StatBoxes(EntriesOfClass(kFighter).at(0))));
+    v.select(101, 2);
+    const std::vector<std::wstring> third = StatBoxes(EntriesOfClass(kFighter).at(2));
+    if (!WaitUntil([&] { return v.texts(102, 117) == third; }))
+        Report(Is("boxes 102 to 117 of the third fighter", v.texts(102, 117), third));
+    v.click(1);
+    prog.WaitGone(v.hwnd(), "View Statistics");
+    End();
+}
+
+// 10. Options: a refused Max value, then a good one and a flag cleared; Max
+// then gives the unit the new values.
+void Options(const Program& prog, const Dialog& main, const World& w)
+{
+    Begin("options");
+    main.click(132);
+    Dialog o(prog.Wait(L"Options"));
+    CheckEq("the catalogue path", o.text(101), W(w.eqp));
+    CheckEq("the Max values", o.texts(102, 107),
+            std::vector<std::wstring>({L"599", L"15", L"255", L"255", L"8", L"50"}));
+    for (int id = 109; id <= 114; ++id)
+        Check(o.checked(id), "Max flag " + std::to_string(id) + " is not set");
+    o.type(102, L"600");
+    o.click(1);
+    Answer(prog, ExpectMessage(prog, L"Error", L"Illegal Value!"), IDOK);
+    if (!WaitUntil([&] { return o.focusId() == 102; }))
+        Report(Is("the focus after the message", static_cast<long>(o.focusId()), 102L));
+    Check(IsWindowVisible(o.hwnd()) != FALSE, "Options closed after a refused value");
+    o.type(102, L"300");
+    o.click(112);  // Ammo: Max leaves it alone
+    o.click(1);
+    prog.WaitGone(o.hwnd(), "the Options dialog");
+
+    const gen::Unit u = Side(w.offMap, false)[0];
+    main.click(113);
+    std::vector<std::wstring> want = UnitBoxes(u);
+    want[0] = L"300", want[1] = L"15", want[2] = L"255", want[4] = L"8", want[5] = L"50";
+    if (!WaitUntil([&] { return main.texts(102, 109) == want; }))
+        Report(Is("boxes 102 to 109 after Max", main.texts(102, 109), want));
+    End();
+}
+
+// The second Save: every edit of steps 5 to 10 is in the file, nothing else.
+void SaveEdits(const Program& prog, const Dialog& main, const World& w, const std::string& name, int entry)
+{
+    Begin("save edits");
+    const uint32_t size = w.offMap.size;
+    const gen::Unit off = Side(w.offMap, true)[kOffMapRow];
+    const gen::Unit u = Side(w.offMap, false)[0];
+    const uint32_t rec = RecordOf(size, u);
+    Expected want{gen::MakeGame(w.offMap)};
+    want.byte(RecordOf(size, off) + U_X, 7);
+    // Replace writes the new name and its zero; the bytes after it stay.
+    for (size_t k = 0; k <= name.size(); ++k)
+        want.byte(rec + static_cast<uint32_t>(k), k < name.size() ? static_cast<uint8_t>(name[k]) : 0);
+    want.word(rec + U_EQUIP, static_cast<unsigned>(entry + 1));
+    want.word(rec + U_TRANSPORT, static_cast<unsigned>(Catalogue().size()));
+    want.byte(rec + U_MOUNTED, u.mounted == 0);
+    want.byte(rec + U_VISIBLE, u.visible == 0);
+    want.byte(rec + U_VISIBLEALT, u.visible == 0);
+    want.byte(rec + U_MOVED, u.moved == 0);
+    want.byte(rec + U_MOVEDALT, u.moved == 0);
+    want.exp(rec, 300);
+    want.byte(rec + U_STRENGTH, 15);
+    want.byte(rec + U_FUEL, 255);
+    want.byte(rec + U_ENTRENCH, 8);
+    want.byte(rec + U_MOVES, 50);
+    main.click(112);
+    CheckFile("after Save", w.edge, want.bytes);
+    main.caption();
+    Check(!prog.Find(L"Error") && !prog.Find(L"Note"), "Save showed a message; " + prog.Shown());
+    // The typical game is as the first Save left it.
+    End();
+}
+
+// A window of the driver's own, to take the foreground from the editor.
+HWND OwnWindow()
+{
+    WNDCLASSW cls = {};
+    cls.lpfnWndProc = DefWindowProcW;
+    cls.hInstance = GetModuleHandleW(nullptr);
+    cls.lpszClassName = L"RedarDriveWindow";
+    RegisterClassW(&cls);
+    return CreateWindowExW(0, cls.lpszClassName, L"Driver", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 100,
+                           nullptr, nullptr, cls.hInstance, nullptr);
+}
+
+// 12. A second start while the editor runs ends at once with 0, shows no
+// window and brings the running editor's dialog forward.
+void SecondStart(const Program& first, const Dialog& main, const World& w)
+{
+    Begin("second start");
+    const HWND own = OwnWindow();
+    if (!own)
+        Fail("cannot make a window to take the foreground");
+    SetForegroundWindow(own);
+    if (!WaitUntil([&] { return GetForegroundWindow() == own; }))
+        Fail("the driver's window did not come to the foreground");
+
+    Program second;
+    const auto started = Clock::now();
+    if (!second.Start(w.exe, w.dir))
+        Fail("cannot start a second " + w.exe);
+    std::vector<std::wstring> shown;
+    WaitUntil([&] {
+        for (HWND h : TopWindows(second.Pid())) {
+            const std::wstring caption = Caption(h);
+            if (std::find(shown.begin(), shown.end(), caption) == shown.end())
+                shown.push_back(caption);
+        }
+        return !second.Running();
+    });
+    const long code = second.WaitEnd(0);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
+    if (code < 0) {
+        second.Kill();
+        Fail("the second start did not end within " + std::to_string(kWaitMs / 1000) + " s");
+    }
+    CheckEq("the exit code of the second start", code, 0L);
+    Check(ms < 5000, "the second start took " + std::to_string(ms) + " ms to end");
+    Check(shown.empty(), "the second start showed windows " + Q(shown));
+    Check(first.Running(), "the first editor ended");
+    // One main dialog, the first one's, and it is in front.
+    std::vector<HWND> dialogs;
+    for (HWND h : TopWindows(first.Pid()))
+        dialogs.push_back(h);
+    CheckEq("the windows of the editor", static_cast<long>(dialogs.size()), 1L);
+    if (!WaitUntil([&] { return GetForegroundWindow() == main.hwnd(); }))
+        Report("the running editor's dialog was not brought forward (the foreground window is " +
+               Q(Caption(GetForegroundWindow())) + ")");
+    DestroyWindow(own);
+    End();
+}
+
+// 11. Exit asks about an unsaved change: No goes back, Yes leaves without
+// saving; redar.ini holds the catalogue, the chooser's last folder and the
+// Max entries.
+void ExitAndSettings(Program& prog, const Dialog& main, const World& w)
+{
+    Begin("exit");
+    const gen::Bytes saved = gen::ReadFile(w.edge);
+    main.type(103, L"9");
+    main.click(1);
+    const std::wstring question = W(w.edge) + L"\nhas changes that are not saved.\n\nDiscard them?";
+    Message m = ExpectMessage(prog, L"Note", question, {L"Yes", L"No"});
+    CheckEq("the default button of the question", static_cast<long>(m.defaultId), static_cast<long>(IDNO));
+    Answer(prog, m, IDNO);
+    CheckEq("the Strength box after No", main.text(103), std::wstring(L"9"));
+    Check(IsWindowVisible(main.hwnd()) != FALSE, "the editor closed after No");
+    main.click(1);
+    m = ExpectMessage(prog, L"Note", question, {L"Yes", L"No"});
+    Answer(prog, m, IDYES);
+    const long code = prog.WaitEnd(kWaitMs);
+    if (code < 0)
+        Fail("the editor did not end after Exit; " + prog.Shown());
+    CheckEq("the editor's exit code", code, 0L);
+    const std::string after = Differences(gen::ReadFile(w.edge), saved);
+    Check(after.empty(), "the saved game changed after Exit: " + after);
+    End();
+
+    Begin("settings file");
+    const std::string folder = w.edge.substr(0, w.edge.find_last_of('\\'));
+    const std::string text = w.eqp + "\r\n" + folder + "\r\n" + "300 15 255 255 8 50 " + "1 1 1 0 1 1 ";
+    const gen::Bytes want(text.begin(), text.end());
+    const gen::Bytes got = gen::ReadFile(w.ini);
+    if (got != want)
+        Report(Is("redar.ini", W(std::string(got.begin(), got.end())), W(text)));
+    End();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: redar_drive REDAR.EXE WORKDIR\n");
+        return 2;
+    }
+    const std::vector<std::string> steps = {"prepare",   "first start",       "load",         "refused value",
+                                            "save",      "side switch refused", "replace",    "transport",
+                                            "information", "view statistics", "options",      "save edits",
+                                            "second start", "exit",           "settings file"};
+    Program prog;
+    try {
+        const World w = Prepare(argv[1], argv[2]);
+        const Dialog main(FirstStart(prog, w));
+        LoadGame(prog, main, w);
+        RefusedValue(prog, main, w);
+        SaveGame(prog, main, w);
+        RefusedSwitch(prog, main, w);
+        int entry = -1;
+        const std::string name = ReplaceUnit(main, w, &entry);
+        Transport(prog, main);
+        Information(prog, main, w, name);
+        ViewStatistics(prog, main);
+        Options(prog, main, w);
+        SaveEdits(prog, main, w, name, entry);
+        SecondStart(prog, main, w);
+        ExitAndSettings(prog, main, w);
+    } catch (const Abort&) {
+        const auto at = std::find(steps.begin(), steps.end(), gStep);
+        if (at != steps.end() && at + 1 != steps.end()) {
+            std::string rest;
+            for (auto s = at + 1; s != steps.end(); ++s)
+                rest += (rest.empty() ? "" : ", ") + *s;
+            std::printf("not run: %s\n", rest.c_str());
+        }
+    }
+    prog.Kill();
+    const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - gStart).count();
+    std::printf("%d step(s) failed; %.1f s\n", gFailed, static_cast<double>(spent) / 1000.0);
+    return gFailed ? 1 : 0;
+}
