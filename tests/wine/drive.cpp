@@ -44,6 +44,7 @@ constexpr int kWaitMs = 10000;     // for any one thing to appear
 constexpr int kTotalMs = 100000;   // for the whole run
 constexpr UINT kSendMs = 5000;     // for the program to answer one question
 constexpr size_t kMaxPath = 79;    // the longest path the editor keeps
+constexpr LRESULT kLongestText = 4096; // of any text the program shows
 
 const Clock::time_point gStart = Clock::now();
 
@@ -230,7 +231,9 @@ std::optional<std::wstring> TryText(HWND w)
     LRESULT n = 0;
     if (!TryAsk(w, WM_GETTEXTLENGTH, 0, 0, &n))
         return std::nullopt;
-    std::wstring s(static_cast<size_t>(std::max<LRESULT>(n, 0)) + 1, L'\0');
+    if (n < 0 || n > kLongestText)
+        Fail("a window of the program gave " + std::to_string(n) + " as the length of its text");
+    std::wstring s(static_cast<size_t>(n) + 1, L'\0');
     LRESULT got = 0;
     if (!TryAsk(w, WM_GETTEXT, s.size(), reinterpret_cast<LPARAM>(s.data()), &got))
         return std::nullopt;
@@ -429,6 +432,9 @@ public:
         const LRESULT n = Ask(list, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
         if (n < 0)
             return L"<no row " + Num(index) + L">";
+        if (n > kLongestText)
+            Fail("list " + std::to_string(id) + " gave " + std::to_string(n) + " as the length of row " +
+                 std::to_string(index));
         std::wstring s(static_cast<size_t>(n) + 1, L'\0');
         const LRESULT got = Ask(list, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(s.data()));
         s.resize(static_cast<size_t>(std::max<LRESULT>(got, 0)));
@@ -1220,6 +1226,7 @@ int main(int argc, char** argv)
                                             "information", "view statistics", "options",      "save edits",
                                             "second start", "exit",           "settings file"};
     Program prog;
+    bool stopped = false;
     try {
         const World w = Prepare(argv[1], argv[2]);
         const Dialog main(FirstStart(prog, w));
@@ -1237,13 +1244,17 @@ int main(int argc, char** argv)
         SecondStart(prog, main, w);
         ExitAndSettings(prog, main, w);
     } catch (const Abort&) {
-        const auto at = std::find(steps.begin(), steps.end(), gStep);
-        if (at != steps.end() && at + 1 != steps.end()) {
-            std::string rest;
-            for (auto s = at + 1; s != steps.end(); ++s)
-                rest += (rest.empty() ? "" : ", ") + *s;
-            std::printf("not run: %s\n", rest.c_str());
-        }
+        stopped = true;
+    } catch (const std::exception& e) {
+        Report(std::string("the driver stopped: ") + e.what());
+        stopped = true;
+    }
+    const auto at = std::find(steps.begin(), steps.end(), gStep);
+    if (stopped && at != steps.end() && at + 1 != steps.end()) {
+        std::string rest;
+        for (auto s = at + 1; s != steps.end(); ++s)
+            rest += (rest.empty() ? "" : ", ") + *s;
+        std::printf("not run: %s\n", rest.c_str());
     }
     prog.Kill();
     const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - gStart).count();
