@@ -417,7 +417,7 @@ public:
         if (!GetGUIThreadInfo(GetWindowThreadProcessId(w_, nullptr), &info) || !info.hwndFocus)
             return 0;
         HWND f = info.hwndFocus;
-        // The focus may be on a part of a control (an edit inside a combo box).
+        // The focus may be on a child of a control (an edit inside a combo box).
         while (f && GetParent(f) && GetParent(f) != w_)
             f = GetParent(f);
         return f && GetParent(f) == w_ ? GetDlgCtrlID(f) : 0;
@@ -581,8 +581,8 @@ std::string WindowsPath(std::string p)
 bool MakeFolder(const std::string& path)
 {
     for (size_t at = path.find('\\', 3); ; at = path.find('\\', at + 1)) {
-        const std::string part = path.substr(0, at);
-        if (!CreateDirectoryA(part.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+        const std::string folder = path.substr(0, at);
+        if (!CreateDirectoryA(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
             return false;
         if (at == std::string::npos)
             return true;
@@ -754,7 +754,7 @@ World Prepare(const std::string& redar, const std::string& workdir)
     // A start finding an editor already running ends at once, taken for a
     // second start.
     if (HWND running = FindWindowA("Tvk Edit", nullptr))
-        Fail("an editor is already running in this Wine session (its main window is " +
+        Fail("an editor is already running under this wineserver (its main window is " +
              std::to_string(reinterpret_cast<uintptr_t>(running)) + ", process " + std::to_string(ProcessOf(running)) +
              "): end it first");
     if (!MakeFolder(w.dat))
