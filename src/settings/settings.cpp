@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstring>
 #include <string>
+#include <vector>
 
 char szEqpName[80] = {};
 char szDirName[80] = {};
@@ -190,14 +191,16 @@ void SaveIniFor(const char* programPath)
 
 void SaveIni()
 {
-    // A path that does not fit is cut by the system (Windows) or not given
-    // at all (0): a cut path could hold a "REDAR.EXE" of one of its folders
-    // and name another place, so it is taken as a path that cannot be told.
-    char path[120];
-    const auto n = GetModuleFileName(nullptr, path, sizeof path);
-    if (n <= 0 || static_cast<unsigned long>(n) >= sizeof path)
+    // The whole path, however long the program folder's path is: the file
+    // holds nothing that depends on it. A path that still does not fit is
+    // cut by the system (Windows) or not given at all (0): a cut path could
+    // hold a "REDAR.EXE" of one of its folders and name another place, so
+    // it is taken as a path that cannot be told.
+    std::vector<char> path(32768);
+    const auto n = GetModuleFileName(nullptr, path.data(), static_cast<int>(path.size()));
+    if (n <= 0 || static_cast<size_t>(n) >= path.size())
         return;
-    SaveIniFor(path);
+    SaveIniFor(path.data());
 }
 
 void DefMax()

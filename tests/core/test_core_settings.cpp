@@ -304,9 +304,8 @@ TEST_F(Settings, SaveIniUsesProgramPath)
 
 // A copy of this program named REDAR.EXE, in a folder whose own name starts
 // with "REDAR.EXE", writes its settings beside the first one: into the test
-// folder. Its path must fit SaveIni's 119 characters whole; a longer one is
-// cut by the system (or not given), and a cut path would still name that
-// folder: nothing is written then.
+// folder, however long the program's path is (under 260 characters here,
+// the longest path every Windows takes without long-path support).
 struct ProgramPathRow {
     const char* name;
     size_t length; // of the copy's full path
@@ -352,8 +351,9 @@ TEST_P(ProgramPath, MustFitWhole)
 INSTANTIATE_TEST_SUITE_P(Settings, ProgramPath, ::testing::Values(
     ProgramPathRow{"short", 90, true},
     ProgramPathRow{"119 characters", 119, true},
-    ProgramPathRow{"120 characters", 120, false},
-    ProgramPathRow{"200 characters", 200, false}),
+    ProgramPathRow{"120 characters", 120, true},
+    ProgramPathRow{"200 characters", 200, true},
+    ProgramPathRow{"250 characters", 250, true}),
     coretest::RowName());
 
 } // namespace
