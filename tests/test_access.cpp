@@ -1,14 +1,25 @@
 // What a screen reader and the desktop get from every dialog: the name and
 // role of each control, read through Qt's accessibility interface (the one
-// the AT-SPI bridge hands out), and the program's icon on every window.
+// the AT-SPI bridge hands out), what its actions do, and the program's icon
+// on every window.
+#include <QAbstractButton>
 #include <QAccessible>
+#include <QApplication>
 #include <QIcon>
 #include <QImage>
 #include <QSet>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
 
+#include "editfixture.h"
+#include "editor/limits.h"
+#include "editor/state.h"
+#include "editor/transport.h"
+#include "editor/tvkedit.h"
 #include "platform/dlgtemplate.h"
+#include "settings/settings.h"
+#include "viewer/view.h"
 
 namespace {
 
@@ -39,6 +50,151 @@ QAccessibleInterface* Access(QWidget* w)
 }
 
 const QStringList kDialogs = {"Tarvok2", "New", "unable", "Options", "Info", "Transport", "Stat"};
+
+// ---- what the procedure is told --------------------------------------------
+
+// Every WM_COMMAND as "id/notification", marked when its window is not the
+// control of that id.
+QStringList commands;
+
+INT_PTR Record(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    if (msg == WM_COMMAND) {
+        const int id = GET_WM_COMMAND_ID(wParam, lParam);
+        QString c = QStringLiteral("%1/%2").arg(id).arg(GET_WM_COMMAND_CMD(wParam, lParam));
+        if (GET_WM_COMMAND_HWND(wParam, lParam) != GetDlgItem(dlg, id))
+            c += QStringLiteral(" from another window");
+        commands << c;
+    }
+    return FALSE;
+}
+
+QString Clicked(int id)
+{
+    return QStringLiteral("%1/%2").arg(id).arg(BN_CLICKED);
+}
+
+// A dialog of the template with the recording procedure, shown and active,
+// so that it takes the focus and the keyboard.
+DialogPtr Shown(const QString& name)
+{
+    DialogPtr dlg(CreateDialogIndirect(LoadTemplate(name), nullptr, Record, 0));
+    dlg->show();
+    dlg->activateWindow();
+    if (!QTest::qWaitForWindowActive(dlg.get()))
+        return nullptr;
+    return dlg;
+}
+
+// Lets what the last step started finish: queued work, and a delayed click
+// (a button shows itself down until its click comes).
+bool Settle(QWidget* dlg)
+{
+    QCoreApplication::processEvents();
+    const bool up = QTest::qWaitFor([&] {
+        const auto buttons = dlg->findChildren<QAbstractButton*>();
+        return std::none_of(buttons.begin(), buttons.end(), [](QAbstractButton* b) { return b->isDown(); });
+    }, 2000);
+    QCoreApplication::processEvents();
+    return up;
+}
+
+QList<int> CheckedIds(QWidget* dlg)
+{
+    QList<int> ids;
+    for (QAbstractButton* b : dlg->findChildren<QAbstractButton*>()) {
+        if (b->isChecked())
+            ids << b->property("dlgId").toInt();
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+int FocusId()
+{
+    QWidget* w = QApplication::focusWidget();
+    return w && w->property("dlgId").isValid() ? w->property("dlgId").toInt() : 0;
+}
+
+// The radio buttons of the run id belongs to, in template order: a run
+// ends at a control of another kind or at a radio button with GROUP.
+QList<int> RunOf(const DlgTemplate& t, int id)
+{
+    QList<int> run;
+    bool found = false;
+    for (const DlgControl& c : t.controls) {
+        if (c.kind != DlgControl::AutoRadio || c.group) {
+            if (found)
+                break;
+            run.clear();
+        }
+        if (c.kind == DlgControl::AutoRadio) {
+            run << c.id;
+            found = found || c.id == id;
+        }
+    }
+    return found ? run : QList<int>();
+}
+
+const DlgControl* ControlOf(const DlgTemplate& t, int id)
+{
+    for (const DlgControl& c : t.controls) {
+        if (c.id == id)
+            return &c;
+    }
+    return nullptr;
+}
+
+bool IsButton(DlgControl::Kind k)
+{
+    return k == DlgControl::PushButton || k == DlgControl::DefPushButton || k == DlgControl::AutoRadio ||
+           k == DlgControl::AutoCheck;
+}
+
+// What one way of working a button left behind.
+struct Outcome {
+    QStringList commands;
+    QList<int> checked;
+    int focus = 0;
+};
+
+QString Show(const QList<int>& ids)
+{
+    QStringList s;
+    for (int id : ids)
+        s << QString::number(id);
+    return s.join(QLatin1Char(','));
+}
+
+QString Show(const Outcome& o)
+{
+    return QStringLiteral("commands [%1] checked [%2] focus %3")
+        .arg(o.commands.join(QLatin1Char(' ')), Show(o.checked))
+        .arg(o.focus);
+}
+
+// ---- the class radios of the real dialogs ------------------------------------
+
+// The names a class radio lists: its class, or every entry for "All";
+// Transport puts "<None>" first.
+QStringList NamesOfClass(int cls, bool all, bool none)
+{
+    QStringList names;
+    if (none)
+        names << QStringLiteral("<None>");
+    for (int e = 0; e < kEqpCount; ++e) {
+        if (all || eqpClass[e] == cls)
+            names << QString::fromLatin1(eqpStr[e]);
+    }
+    return names;
+}
+
+// The control of the active dialog, on the GUI thread.
+QWidget* ActiveControl(int id)
+{
+    QWidget* dlg = QApplication::activeModalWidget();
+    return dlg ? Control(dlg, id) : nullptr;
+}
 
 } // namespace
 
@@ -126,6 +282,331 @@ private slots:
         QCOMPARE(wrongRole.join(','), QString());
         QCOMPARE(wrongButton.join(','), QString());
         QCOMPARE(unnamed.join(','), QString());
+    }
+
+    // A push button, radio button or check box worked with the mouse, the
+    // keyboard or any action its accessibility interface lists does the
+    // same: one BN_CLICKED from the control, the same check marks, the
+    // focus on the control. "SetFocus" only moves the focus. A radio
+    // button that is already checked stays checked and still reports the
+    // click; a check box flips; two actions are two clicks. Rows: every
+    // button of every dialog, radio buttons and check boxes from both
+    // states, which the program sets without a command.
+    void buttonWays_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<int>("id");
+        QTest::addColumn<bool>("startChecked");
+        for (const QString& d : kDialogs) {
+            for (const DlgControl& c : LoadTemplate(d).controls) {
+                if (!IsButton(c.kind))
+                    continue;
+                const bool checkable = c.kind == DlgControl::AutoRadio || c.kind == DlgControl::AutoCheck;
+                const char* kind = c.kind == DlgControl::AutoRadio ? "radio" : c.kind == DlgControl::AutoCheck ? "check" : "push";
+                for (bool start : {false, true}) {
+                    if (start && !checkable)
+                        continue;
+                    QTest::addRow("%s %d %s%s", qPrintable(d), c.id, kind,
+                                  !checkable ? "" : start ? " checked" : " unchecked")
+                        << d << c.id << start;
+                }
+            }
+        }
+    }
+    void buttonWays()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(int, id);
+        QFETCH(bool, startChecked);
+        const DlgTemplate& templ = LoadTemplate(dialog);
+        const DlgControl::Kind kind = ControlOf(templ, id)->kind;
+        const QList<int> run = RunOf(templ, id);
+        // What the program checks first: the button itself, or for an
+        // unchecked radio button another one of its run.
+        QList<int> start;
+        if (startChecked)
+            start << id;
+        else if (kind == DlgControl::AutoRadio && run.size() > 1)
+            start << run.at(run.at(0) == id ? 1 : 0);
+        const QString main = kind == DlgControl::AutoRadio || kind == DlgControl::AutoCheck
+                                 ? QAccessibleActionInterface::toggleAction()
+                                 : QAccessibleActionInterface::pressAction();
+
+        QStringList listed;
+        auto attempt = [&](const QString& way, Outcome* out, int times = 1) {
+            DialogPtr dlg = Shown(dialog);
+            QVERIFY2(dlg, "the dialog did not become active");
+            commands.clear();
+            for (int s : start)
+                CheckDlgButton(dlg.get(), s, BST_CHECKED);
+            QCOMPARE(CheckedIds(dlg.get()), start);
+            QCOMPARE(commands.join(' '), QString());
+            QWidget* w = Control(dlg.get(), id);
+            QVERIFY(w);
+            QAccessibleInterface* a = Access(w);
+            QVERIFY(a && a->actionInterface());
+            listed = a->actionInterface()->actionNames();
+            if (way == "mouse") {
+                QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
+            } else if (way == "Space") {
+                w->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(w, Qt::Key_Space);
+            } else {
+                for (int i = 0; i < times; ++i)
+                    a->actionInterface()->doAction(way);
+            }
+            QVERIFY(Settle(dlg.get()));
+            out->commands = commands;
+            out->checked = CheckedIds(dlg.get());
+            out->focus = FocusId();
+        };
+
+        Outcome mouse;
+        attempt("mouse", &mouse);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(mouse.commands, QStringList{Clicked(id)});
+        QCOMPARE(mouse.focus, id);
+        QList<int> expected = start;
+        if (kind == DlgControl::AutoRadio) {
+            expected.removeIf([&](int c) { return run.contains(c); });
+            expected << id;
+        } else if (kind == DlgControl::AutoCheck) {
+            if (startChecked)
+                expected.removeAll(id);
+            else
+                expected << id;
+        }
+        std::sort(expected.begin(), expected.end());
+        QCOMPARE(Show(mouse.checked), Show(expected));
+
+        QVERIFY2(listed.contains(main), qPrintable(listed.join(',')));
+        const Outcome focusOnly{{}, start, id};
+        QStringList wrong;
+        for (const QString& way : QStringList{"Space"} + listed) {
+            Outcome got;
+            attempt(way, &got);
+            if (QTest::currentTestFailed())
+                return;
+            const Outcome& want = way == QAccessibleActionInterface::setFocusAction() ? focusOnly : mouse;
+            if (Show(got) != Show(want))
+                wrong << QStringLiteral("%1: %2, expected %3").arg(way, Show(got), Show(want));
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
+
+        // Two actions at once are two clicks: a check box ends as it began.
+        Outcome twice;
+        attempt(main, &twice, 2);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(twice.commands, QStringList({Clicked(id), Clicked(id)}));
+        QCOMPARE(Show(twice.checked), Show(kind == DlgControl::AutoCheck ? start : mouse.checked));
+        QCOMPARE(twice.focus, id);
+    }
+
+    // A disabled button lists no press or toggle, and neither the mouse
+    // nor the action does anything.
+    void disabledButtonsDoNothing_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        for (const QString& d : kDialogs)
+            QTest::newRow(qPrintable(d)) << d;
+    }
+    void disabledButtonsDoNothing()
+    {
+        QFETCH(QString, dialog);
+        DialogPtr dlg = Shown(dialog);
+        QVERIFY(dlg);
+        int tried = 0;
+        QStringList wrong;
+        for (const DlgControl& c : LoadTemplate(dialog).controls) {
+            if (!IsButton(c.kind))
+                continue;
+            QWidget* w = Control(dlg.get(), c.id);
+            QVERIFY(w);
+            EnableWindow(w, FALSE);
+            const QList<int> before = CheckedIds(dlg.get());
+            commands.clear();
+            QAccessibleActionInterface* a = Access(w)->actionInterface();
+            const QStringList listed = a->actionNames();
+            if (listed.contains(QAccessibleActionInterface::pressAction()) ||
+                listed.contains(QAccessibleActionInterface::toggleAction()))
+                wrong << QStringLiteral("%1 lists %2").arg(c.id).arg(listed.join(','));
+            QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
+            a->doAction(QAccessibleActionInterface::pressAction());
+            a->doAction(QAccessibleActionInterface::toggleAction());
+            QVERIFY(Settle(dlg.get()));
+            if (!commands.isEmpty() || CheckedIds(dlg.get()) != before)
+                wrong << QStringLiteral("%1: %2").arg(c.id).arg(commands.join(' '));
+            ++tried;
+        }
+        QVERIFY(tried > 0);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
+    }
+
+    // The program's own checks (CheckDlgButton, CheckRadioButton) send no
+    // command: every radio button and check box of every dialog, checked
+    // and cleared by the program.
+    void programChecksSendNothing_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        for (const QString& d : kDialogs) {
+            const auto& controls = LoadTemplate(d).controls;
+            if (std::any_of(controls.begin(), controls.end(), [](const DlgControl& c) {
+                    return c.kind == DlgControl::AutoRadio || c.kind == DlgControl::AutoCheck;
+                }))
+                QTest::newRow(qPrintable(d)) << d;
+        }
+    }
+    void programChecksSendNothing()
+    {
+        QFETCH(QString, dialog);
+        const DlgTemplate& templ = LoadTemplate(dialog);
+        DialogPtr dlg = Shown(dialog);
+        QVERIFY(dlg);
+        commands.clear();
+        int changed = 0;
+        for (const DlgControl& c : templ.controls) {
+            if (c.kind == DlgControl::AutoCheck) {
+                CheckDlgButton(dlg.get(), c.id, BST_CHECKED);
+                QCOMPARE(IsDlgButtonChecked(dlg.get(), c.id), UINT(BST_CHECKED));
+                CheckDlgButton(dlg.get(), c.id, BST_UNCHECKED);
+                QCOMPARE(IsDlgButtonChecked(dlg.get(), c.id), UINT(BST_UNCHECKED));
+                changed += 2;
+            } else if (c.kind == DlgControl::AutoRadio) {
+                const QList<int> run = RunOf(templ, c.id);
+                CheckRadioButton(dlg.get(), run.first(), run.last(), c.id);
+                for (int r : run)
+                    QCOMPARE(IsDlgButtonChecked(dlg.get(), r), UINT(r == c.id ? BST_CHECKED : BST_UNCHECKED));
+                CheckDlgButton(dlg.get(), c.id, BST_CHECKED);
+                QCOMPARE(IsDlgButtonChecked(dlg.get(), c.id), UINT(BST_CHECKED));
+                changed += 2;
+            }
+        }
+        QVERIFY(Settle(dlg.get()));
+        QVERIFY(changed > 0);
+        QCOMPARE(commands.join(' '), QString());
+    }
+
+    // The actions of the other controls (edit boxes, lists, group boxes) of
+    // all dialogs send no command.
+    void otherControlsSendNothing()
+    {
+        QStringList done, sent;
+        for (const QString& dialog : kDialogs) {
+            DialogPtr dlg = Shown(dialog);
+            QVERIFY(dlg);
+            for (const DlgControl& c : LoadTemplate(dialog).controls) {
+                if (IsButton(c.kind) || c.id == -1)
+                    continue;
+                QAccessibleInterface* a = Access(Control(dlg.get(), c.id));
+                QVERIFY(a);
+                QAccessibleActionInterface* act = a->actionInterface();
+                if (!act)
+                    continue;
+                for (const QString& name : act->actionNames()) {
+                    commands.clear();
+                    act->doAction(name);
+                    QVERIFY(Settle(dlg.get()));
+                    const QString what = QStringLiteral("%1 %2 %3").arg(dialog).arg(c.id).arg(name);
+                    done << what;
+                    if (!commands.isEmpty())
+                        sent << what + ": " + commands.join(' ');
+                }
+            }
+        }
+        QVERIFY(!done.isEmpty());
+        QCOMPARE(sent.join("; "), QString());
+    }
+
+    // In the real dialogs a class radio toggled through its action lists
+    // its class at once, as a click does: the main dialog's Replace list,
+    // Transport's and View Statistics' lists. Every class radio in turn,
+    // then the first one again; the checked one toggled again refills its
+    // list too (the selection goes back to the first entry).
+    void classRadioAction_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("list");
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("all");
+        QTest::addColumn<bool>("none");
+        QTest::newRow("main dialog") << "Axis" << 117 << 120 << 131 << false;
+        QTest::newRow("Transport") << "Transport" << 101 << 120 << 137 << true;
+        QTest::newRow("View Statistics") << "View Statistics" << 101 << 120 << 137 << false;
+    }
+    void classRadioAction()
+    {
+        QFETCH(QString, caption);
+        QFETCH(int, list);
+        QFETCH(int, first);
+        QFETCH(int, all);
+        QFETCH(bool, none);
+        testenv::resetProgram();
+        const QString dir = testenv::freshDir();
+        const QString eqp = fx::WriteCatalogue(dir);
+        QVERIFY(LoadEQP(eqp.toLocal8Bit().constData()));
+        std::snprintf(szEqpName, sizeof szEqpName, "%s", eqp.toLocal8Bit().constData());
+        EQP = 1;
+        DefMax();
+        InitCoordLim();
+        std::function<void()> program;
+        if (caption == "Axis") {
+            program = [] { TvkEdit(nullptr); };
+        } else if (caption == "Transport") {
+            QVERIFY(LoadPath(fx::WriteGame(dir).toLocal8Bit().constData()));
+            program = [] { ChTrans(nullptr, long(fx::Rec(0))); };
+        } else {
+            program = [] { View(nullptr); };
+        }
+
+        const QString err = Player::play(program, [&](Player& p) {
+            p.waitDialog(caption);
+            auto toggle = [&](int id) {
+                bool done = false;
+                p.onGui([&] {
+                    QAccessibleInterface* a = Access(ActiveControl(id));
+                    if (a && a->actionInterface() &&
+                        a->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction())) {
+                        a->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+                        done = true;
+                    }
+                });
+                PCHECK(p, done);
+                p.sync();
+            };
+            QList<int> order;
+            for (int id = first + 1; id <= all; ++id)
+                order << id;
+            order << first;
+            QStringList previous = p.items(list);
+            int refills = 0;
+            for (int id : order) {
+                toggle(id);
+                const QStringList want = NamesOfClass(id - first, id == all, none);
+                PCHECK(p, p.checked(id));
+                PCOMPARE(p, p.items(list), want);
+                PCOMPARE(p, p.current(list), want.isEmpty() ? -1 : 0);
+                refills += want != previous;
+                previous = want;
+            }
+            PCHECK(p, refills >= 3);
+            // The checked radio again: still checked, the list filled anew.
+            PCHECK(p, p.count(list) > 1);
+            p.select(list, 1);
+            PCOMPARE(p, p.current(list), 1);
+            toggle(first);
+            PCHECK(p, p.checked(first));
+            PCOMPARE(p, p.items(list), previous);
+            PCOMPARE(p, p.current(list), 0);
+            if (caption == "Axis")
+                fx::Exit(p);
+            else {
+                p.click(caption == "Transport" ? 2 : 1);
+                p.waitClosed();
+            }
+        });
+        QVERIFY2(err.isEmpty(), qPrintable(err));
     }
 
     // The icon is our own 32 by 32 picture in at most 16 colours, and every

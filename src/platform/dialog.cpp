@@ -2,6 +2,8 @@
 
 #include "platform/codepage.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -9,10 +11,15 @@
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QPointer>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTimer>
 
 namespace {
 
@@ -63,6 +70,13 @@ QString LabelName(QString text)
 class RadioButton : public QRadioButton {
 public:
     using QRadioButton::QRadioButton;
+    // Where the style draws the mark and the text, in the button's own coordinates.
+    QRect markAndText() const
+    {
+        QStyleOptionButton opt;
+        initStyleOption(&opt);
+        return style()->subElementRect(QStyle::SE_RadioButtonClickRect, &opt, this);
+    }
 
 protected:
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
@@ -71,10 +85,144 @@ protected:
 class CheckBox : public QCheckBox {
 public:
     using QCheckBox::QCheckBox;
+    QRect markAndText() const
+    {
+        QStyleOptionButton opt;
+        initStyleOption(&opt);
+        return style()->subElementRect(QStyle::SE_CheckBoxClickRect, &opt, this);
+    }
 
 protected:
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 };
+
+// A button's text as it is spoken: a single '&' marks the mnemonic and is
+// dropped, "&&" is one '&'.
+QString WithoutMnemonic(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&') && i + 1 < text.size())
+            ++i;
+        out += text[i];
+    }
+    return out;
+}
+
+// What screen readers and voice control get for a dialog's push buttons,
+// radio buttons and check boxes. Qt's own button interface toggles a radio
+// button or check box by setChecked, which emits no clicked (so no
+// BN_CLICKED reached the procedure, and the checked radio button of a
+// group did nothing at all), and presses a push button by a click delayed
+// 100 ms that a second press within that time swallows. Here "Press" and
+// "Toggle" are a click each, as the mouse gives: the focus moves to the
+// button, its check changes as a click changes it, and the procedure gets
+// one BN_CLICKED. The click comes from the event loop, so that the
+// caller's request is answered before a command runs a modal dialog.
+// Name, role, state and extents are those of Qt's interface.
+class ButtonAccess : public QAccessibleWidget {
+public:
+    explicit ButtonAccess(QAbstractButton* b) : QAccessibleWidget(b)
+    {
+        addControllingSignal(b->isCheckable() ? QStringLiteral("toggled(bool)") : QStringLiteral("clicked()"));
+    }
+
+    QAccessible::Role role() const override
+    {
+        if (button()->isCheckable())
+            return button()->autoExclusive() ? QAccessible::RadioButton : QAccessible::CheckBox;
+        return QAccessible::Button;
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        QAbstractButton* b = button();
+        s.checkable = b->isCheckable();
+        s.checked = b->isChecked();
+        if (auto* c = qobject_cast<QCheckBox*>(b); c && c->checkState() == Qt::PartiallyChecked)
+            s.checkStateMixed = true;
+        s.pressed = b->isDown();
+        if (auto* p = qobject_cast<QPushButton*>(b); p && p->isDefault())
+            s.defaultButton = true;
+        return s;
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        QString str;
+        if (t == QAccessible::Name) {
+            str = widget()->accessibleName();
+            if (str.isEmpty())
+                str = WithoutMnemonic(button()->text());
+        } else if (t == QAccessible::Accelerator) {
+            auto* p = qobject_cast<QPushButton*>(button());
+            str = p && p->isDefault() ? QKeySequence(Qt::Key_Enter).toString(QKeySequence::NativeText)
+                                      : QKeySequence::mnemonic(button()->text()).toString(QKeySequence::NativeText);
+        }
+        return str.isEmpty() ? QAccessibleWidget::text(t) : str;
+    }
+
+    QRect rect() const override
+    {
+        QAbstractButton* b = button();
+        if (!b->isVisible())
+            return QRect();
+        const QPoint at = b->mapToGlobal(QPoint(0, 0));
+        if (auto* r = dynamic_cast<RadioButton*>(b))
+            return r->markAndText().translated(at);
+        if (auto* c = dynamic_cast<CheckBox*>(b))
+            return c->markAndText().translated(at);
+        return QAccessibleWidget::rect();
+    }
+
+    QStringList actionNames() const override
+    {
+        QStringList names;
+        if (widget()->isEnabled())
+            names << (button()->isCheckable() ? toggleAction() : pressAction());
+        return names + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString& name) override
+    {
+        if (!widget()->isEnabled())
+            return;
+        if (name != pressAction() && name != toggleAction()) {
+            QAccessibleWidget::doAction(name);
+            return;
+        }
+        QTimer::singleShot(0, button(), [b = QPointer<QAbstractButton>(button())] {
+            if (!b || !b->isEnabled())
+                return;
+            if (b->focusPolicy() & Qt::ClickFocus)
+                b->setFocus(Qt::OtherFocusReason);
+            b->click();
+        });
+    }
+
+    QStringList keyBindingsForAction(const QString& name) const override
+    {
+        if (name == pressAction())
+            return {button()->shortcut().toString()};
+        return {};
+    }
+
+private:
+    QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
+};
+
+// The dialog's own buttons get ButtonAccess. A button's interface may be
+// asked for while it is being built (its text announces itself), so the
+// button is told by its kind and its parent, not by its own class.
+QAccessibleInterface* DialogButtonAccess(const QString&, QObject* object)
+{
+    auto* b = qobject_cast<QAbstractButton*>(object);
+    if (!b || !dynamic_cast<Dialog*>(b->parentWidget()))
+        return nullptr;
+    return new ButtonAccess(b);
+}
 
 } // namespace
 
@@ -94,6 +242,11 @@ Dialog::Dialog(const DlgTemplate& templ, QWidget* owner, DLGPROC proc)
     setFont(DialogFont(templ));
     setFocusPolicy(Qt::ClickFocus);
     setModal(true);
+    static const bool buttonsAccessible = [] {
+        QAccessible::installFactory(DialogButtonAccess);
+        return true;
+    }();
+    Q_UNUSED(buttonsAccessible);
     build(templ);
     const QRect frame = DialogUnitsToPixels(templ, templ.x, templ.y, templ.cx, templ.cy);
     setFixedSize(frame.size());
