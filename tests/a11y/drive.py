@@ -1,10 +1,12 @@
 """Drives the running editor through AT-SPI alone, as a screen reader user
 would: every control is found by its role and its spoken name, and one full
-edit is made (Load, a refused value, a changed value, another unit, Save,
-Exit). Then the saved game on disk must hold the typed experience.
+edit is made (Load, a class radio toggled and the Replace list read, a
+refused value, a changed value, another unit, Save, Exit). Then the saved
+game on disk must hold the typed experience.
 
 Run by run.sh with Debian's /usr/bin/python3 (python3-pyatspi):
   drive.py --pid PID --game PATH/game1.sv1 --orig PATH/copy-of-game1.sv1
+           --eqp PATH/ZEVOZIDI.EQP
 Exits 0 when everything was found and the file holds the edit, 1 otherwise.
 """
 import argparse
@@ -24,6 +26,10 @@ EDIT_BOXES = ["Experience", "Strenght", "Fuel", "Ammo", "Ent", "Move",
 LISTS = ["Units", "Replace Unit  with"]
 BUTTONS = ["Load", "Save", "Exit", "Options", "Allies >>", "Max", "Max all",
            "Delete", "Replace", "Change", "Info", "View"]
+# The class radios of the main dialog, by class code.
+CLASS_RADIOS = ["Infantry", "Tank", "Recon", "Anti-tank", "Artillery",
+                "Anti-aircraft", "Air-defense", "Fortification", "Fighter",
+                "Tact. Bomber", "Level bomber"]
 
 
 class Failure(Exception):
@@ -123,6 +129,15 @@ def press(button):
     action.doAction(0)
 
 
+def act(acc, name):
+    """Does the action of that name ("Press", "Toggle") of acc."""
+    action = acc.queryAction()
+    names = [action.getName(i) for i in range(action.nActions)]
+    if name not in names:
+        raise Failure("%r offers no %r action, only %r" % (acc.name, name, names))
+    action.doAction(names.index(name))
+
+
 def click(item):
     """Clicks the middle of item on the screen: a Qt 6.4 list offers no
     Selection interface, so a list is used with the mouse, as a sighted
@@ -168,6 +183,24 @@ def experience_in_file(path):
     raise Failure("%s has no Axis unit" % path)
 
 
+def catalogue(path):
+    """(name, class) of the 424 entries of the equipment file: a 52-byte
+    header, then 50 bytes a record; the name is the record's first 19 bytes
+    up to a zero, the class its byte 20."""
+    data = open(path, "rb").read()
+    out = []
+    for i in range(424):
+        rec = data[52 + 50 * i:52 + 50 * i + 21]
+        if len(rec) < 21:
+            raise Failure("%s is too short for entry %d" % (path, i))
+        out.append((rec[:19].split(b"\0")[0].decode("cp1252"), rec[20]))
+    return out
+
+
+def item_names(lst):
+    return [i.name for i in items(lst)]
+
+
 def process_ended(pid):
     try:
         with open("/proc/%d/stat" % pid) as f:
@@ -176,7 +209,7 @@ def process_ended(pid):
         return True
 
 
-def drive(pid, game, orig):
+def drive(pid, game, orig, eqp):
     try:
         app = wait_for("the program on the accessibility bus", lambda: find_app(pid))
     except Failure as e:
@@ -220,6 +253,34 @@ def drive(pid, game, orig):
     on_disk, size = experience_in_file(orig)
     if int(shown) != on_disk:
         raise Failure("\"Experience\" reads %s, the file holds %d" % (shown, on_disk))
+
+    # A class radio toggled through its action lists its class in the
+    # Replace list at once, as a click does. The class taken is the first
+    # one whose list differs from the one shown now (Infantry's).
+    entries = catalogue(eqp)
+    def of_class(code):
+        return [n for n, c in entries if c == code]
+    replace = lists["Replace Unit  with"]
+    radios = {n: need(main, pyatspi.ROLE_RADIO_BUTTON, n) for n in CLASS_RADIOS}
+    if not radios["Infantry"].getState().contains(pyatspi.STATE_CHECKED):
+        raise Failure("\"Infantry\" is not checked at the start")
+    wait_for("the Infantry entries in the Replace list",
+             lambda: item_names(replace) == of_class(0))
+    code = next((c for c in range(1, len(CLASS_RADIOS))
+                 if of_class(c) and of_class(c) != of_class(0)), None)
+    if code is None:
+        raise Failure("every class of %s lists what Infantry lists" % eqp)
+    radio = radios[CLASS_RADIOS[code]]
+    act(radio, "Toggle")
+    wait_for("%r checked" % radio.name,
+             lambda: radio.getState().contains(pyatspi.STATE_CHECKED))
+    wait_for("the %s entries in the Replace list" % radio.name,
+             lambda: item_names(replace) == of_class(code))
+    wait_for("the first Replace entry selected", lambda: selected(items(replace)[0]))
+    if radios["Infantry"].getState().contains(pyatspi.STATE_CHECKED):
+        raise Failure("\"Infantry\" stays checked beside %r" % radio.name)
+    log("toggled %r: the Replace list shows its %d entries, from %r"
+        % (radio.name, len(of_class(code)), of_class(code)[0]))
 
     # A value above the limit is refused when another unit is chosen; the
     # message box is read out and answered.
@@ -272,9 +333,10 @@ def main():
     p.add_argument("--pid", type=int, required=True)
     p.add_argument("--game", required=True)
     p.add_argument("--orig", required=True)
+    p.add_argument("--eqp", required=True)
     a = p.parse_args()
     try:
-        drive(a.pid, a.game, a.orig)
+        drive(a.pid, a.game, a.orig, a.eqp)
     except Failure as e:
         log("FAIL: %s" % e)
         return 1

@@ -87,7 +87,8 @@ app=$!
 
 status=0
 timeout -k 5 80 /usr/bin/python3 "$here/drive.py" --pid "$app" \
-  --game "$work/game/game1.sv1" --orig "$work/orig/game1.sv1" || status=$?
+  --game "$work/game/game1.sv1" --orig "$work/orig/game1.sv1" \
+  --eqp "$work/game/ZEVOZIDI.EQP" || status=$?
 if [ $status -ne 0 ]; then
   echo "run.sh: drive.py failed ($status); the program said:" >&2
   cat "$work/redar.log" >&2
