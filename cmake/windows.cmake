@@ -51,7 +51,9 @@ if(BUILD_TESTING)
     "WINEPREFIX=${REDAR_WINE_PREFIX};WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=")
   # (Its output goes nowhere: the processes Wine starts in the background
   # keep their standard handles, and CTest would wait for them to end.)
-  add_test(NAME wine_prefix COMMAND sh -c "wineboot -i >/dev/null 2>&1 </dev/null")
+  # Wine's windows are left unmanaged: Xvfb has no window manager, and a
+  # managed window waits for one on every close.
+  add_test(NAME wine_prefix COMMAND sh -c "wineboot -i >/dev/null 2>&1 </dev/null && wine reg add 'HKCU\\Software\\Wine\\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 </dev/null")
   set_tests_properties(wine_prefix PROPERTIES
     ENVIRONMENT "${REDAR_WINE_ENV}" FIXTURES_SETUP wine_prefix TIMEOUT 300)
   add_subdirectory(tests/core)

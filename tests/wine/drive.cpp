@@ -885,6 +885,47 @@ void SaveGame(const Program& prog, const Dialog& main, const World& w)
     End();
 }
 
+// 4a. A game whose path is longer than the 79 characters the editor keeps:
+// the chooser says so and opens again in that folder; cancelled, the game
+// loaded before stays.
+void LongPathRefused(const Program& prog, const Dialog& main, const World& w)
+{
+    Begin("long path refused");
+    const std::string file = "long.sv1";
+    const size_t room = kMaxPath + 1 - (w.dat.size() + 1 + file.size() + 1);
+    const std::string folder = w.dat + "\\" + std::string(room + 5, 'p');
+    const std::string path = folder + "\\" + file;
+    Check(path.size() > kMaxPath, "the long path is only " + std::to_string(path.size()) + " characters");
+    if (!MakeFolder(folder) || !gen::WriteFile(path, gen::MakeGame(w.offMap)))
+        Fail("cannot write " + path);
+    const std::wstring caption = W(w.typical.title) + L" - Axis";
+    const auto rows = main.rows(101);
+
+    main.click(140);
+    const HWND chooser = prog.Wait(L"Open");
+    HWND name = nullptr;
+    for (HWND c : Children(chooser))
+        if (ClassOf(c) == "Edit" && IsWindowVisible(c))
+            name = c;
+    if (!name)
+        Fail("the File Open chooser has no file name box");
+    const std::wstring typed = W(path);
+    Ask(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed.c_str()));
+    PostMessageW(chooser, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(chooser, IDOK)));
+    const Message m = ExpectMessage(prog, L"Error",
+                                    L"The path of this file is too long: at most 79 characters can be used.\n"
+                                    L"Move the file to a folder with a shorter path.");
+    Answer(prog, m, IDOK);
+    // The chooser again, in the folder of the refused file.
+    const HWND again = prog.Wait(L"Open");
+    CheckEq("the folder the chooser opened in again", Dialog(again).text(cmb2), LastPart(folder));
+    PostMessageW(again, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(again, IDCANCEL)));
+    prog.WaitGone(again, "the File Open chooser");
+    CheckEq("the caption after the refusal", main.caption(), caption);
+    CheckEq("the unit list after the refusal", main.rows(101), rows);
+    End();
+}
+
 // 5. Load the game with a unit off the map: the side switch is refused and
 // shows that unit; mended, the switch goes through.
 void RefusedSwitch(const Program& prog, const Dialog& main, const World& w)
@@ -1222,7 +1263,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::vector<std::string> steps = {"prepare",   "first start",       "load",         "refused value",
-                                            "save",      "side switch refused", "replace",    "transport",
+                                            "save",      "long path refused", "side switch refused", "replace",    "transport",
                                             "information", "view statistics", "options",      "save edits",
                                             "second start", "exit",           "settings file"};
     Program prog;
@@ -1233,6 +1274,7 @@ int main(int argc, char** argv)
         LoadGame(prog, main, w);
         RefusedValue(prog, main, w);
         SaveGame(prog, main, w);
+        LongPathRefused(prog, main, w);
         RefusedSwitch(prog, main, w);
         int entry = -1;
         const std::string name = ReplaceUnit(main, w, &entry);
