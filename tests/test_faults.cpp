@@ -113,13 +113,8 @@ private slots:
                 p.click(1);
                 return;
             }
-            if (fault == Folder) {
-                // What stands there now is no longer the file that was
-                // loaded, so Save asks first; Yes then meets the folder.
-                const Player::Message q = p.waitMessage();
-                PCOMPARE(p, q.caption, QString("Note"));
-                p.answer("Yes");
-            }
+            // A folder where the file was can never take the game: its
+            // error comes at once, like the others, with no question first.
             const Player::Message m = p.waitMessage();
             PCOMPARE(p, m.caption, QString("Error"));
             PCHECK(p, m.text.contains(w.game));

@@ -353,6 +353,86 @@ private slots:
                  mf::Hex({fuel, mf::Rec(Axis(0)) + U_AMMO}));
     }
 
+    // A path that has come to name a folder or a FIFO since Load can never
+    // take the game: Save says at once that it cannot save there, in the
+    // form of its other errors, with no question about a newer game first.
+    // The edit stays, and with the file back a Save writes it. A regular
+    // file another program rewrote still brings the question.
+    void notAFileAtSave_data()
+    {
+        QTest::addColumn<QString>("becomes");
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("FIFO") << "fifo";
+        QTest::newRow("rewritten regular file") << "rewritten";
+    }
+    void notAFileAtSave()
+    {
+        QFETCH(QString, becomes);
+        const mf::World w = mf::Fresh();
+        const std::vector<uint8_t> before = testenv::readFile(w.game);
+        const uint32_t fuel = mf::Rec(Axis(0)) + U_FUEL;
+        const uint32_t other = mf::Rec(Axis(1)) + U_AMMO;
+        const QByteArray path = w.game.toLocal8Bit();
+        auto kindOnDisk = [&] {
+            struct stat st;
+            if (::stat(path.constData(), &st) != 0)
+                return QString("nothing");
+            return QString(S_ISDIR(st.st_mode) ? "folder" : S_ISFIFO(st.st_mode) ? "fifo" : S_ISREG(st.st_mode) ? "file" : "other");
+        };
+        const QString err = mf::RunEditor([&](Player& p) {
+            p.waitDialog("Axis");
+            mf::Load(p, w.game);
+            p.type(104, "33");
+            if (becomes == "rewritten") {
+                Overwrite(w.game, other, 77);
+            } else {
+                PCOMPARE(p, ::unlink(path.constData()), 0);
+                PCOMPARE(p, becomes == "folder" ? ::mkdir(path.constData(), 0755) : ::mkfifo(path.constData(), 0644), 0);
+            }
+            PCOMPARE(p, kindOnDisk(), becomes == "rewritten" ? QString("file") : becomes);
+            p.click(112);
+            if (becomes == "rewritten") {
+                ExpectChangedQuestion(p, w.game);
+                p.answer("No");
+                PCOMPARE(p, int(testenv::readFile(w.game)[other]), 77);
+                PCOMPARE(p, int(testenv::readFile(w.game)[fuel]), Axis(0).fuel);
+                p.sync();
+                PCOMPARE(p, p.caption(), QString("Operation Test - Axis"));
+                p.click(1);
+                p.waitMessage();
+                p.answer("Yes");
+                return;
+            }
+            const Player::Message m = p.waitMessage();
+            PCOMPARE(p, m.caption, QString("Error"));
+            PCOMPARE(p, m.text, QString("Cannot save %1:\n%2").arg(w.game, FileErrorText(FileError::CannotOpen)));
+            PCOMPARE(p, m.buttons, QStringList{"OK"});
+            PCHECK(p, m.exclamation);
+            p.answer("OK");
+            p.sync();
+            PCOMPARE(p, p.caption(), QString("Operation Test - Axis"));
+            PCOMPARE(p, kindOnDisk(), becomes);
+            PCOMPARE(p, p.text(104), QString("33"));
+            PCOMPARE(p, int(testenv::image(p)[fuel]), 33);
+
+            // The file back as it was loaded: Save writes, unasked.
+            PCOMPARE(p, becomes == "folder" ? ::rmdir(path.constData()) : ::unlink(path.constData()), 0);
+            testenv::writeFile(w.dir, "game.sv1", before);
+            p.click(112);
+            p.sync();
+            PCOMPARE(p, p.caption(), QString("Operation Test - Axis"));
+            p.click(1);
+        });
+        QVERIFY2(err.isEmpty(), qPrintable(err));
+        std::vector<uint8_t> want = before;
+        if (becomes == "rewritten")
+            want[other] = 77;
+        else
+            want[fuel] = 33;
+        QCOMPARE(mf::Hex(mf::Differences(want, testenv::readFile(w.game))), QString());
+        QCOMPARE(kindOnDisk(), QString("file"));
+    }
+
     // Save writes in place: the file keeps its inode, its links and its
     // permission bits.
     void keepsTheFile()

@@ -8,6 +8,7 @@
 #include "editor/limits.h"
 #include "editor/state.h"
 #include "editor/tvkedit.h"
+#include "files/fileio.h"
 #include "files/savegame.h"
 
 int TestLim(HWND dlg, int16_t* index)
@@ -39,15 +40,20 @@ int TestLim(HWND dlg, int16_t* index)
 
 namespace {
 
-// A file that is gone or cannot be read is no newer game to protect: Save
-// then reports why it cannot write it, without asking first.
-bool StillReadable(const char* path)
+// Only a regular file that may still be read can hold a newer game to
+// protect. A path that is gone or unreadable, or that now names a folder, a
+// FIFO or a device, can never take the game: Save then reports why it
+// cannot write there, without asking first. The open never blocks (a FIFO
+// opens at once), and the facts are those of what was opened.
+bool MayHoldNewerGame(const char* path)
 {
-    std::FILE* f = std::fopen(path, "rb");
-    if (!f)
+    FileHandle file = OpenExisting(path, false);
+    if (file == kNoFile)
         return false;
-    std::fclose(f);
-    return true;
+    FileFacts facts;
+    const bool regular = FactsOf(file, &facts) && facts.regular;
+    CloseFile(file);
+    return regular;
 }
 
 // Takes over the nine boxes and tests the positions; 0 when the command
@@ -72,7 +78,7 @@ void CmdSave(HWND dlg)
     if (!LOAD || !TakeOverBoxes(dlg))
         return;
     // A newer game written by another program is not overwritten unasked.
-    if (DiskChanged() && StillReadable(szFileName)) {
+    if (DiskChanged() && MayHoldNewerGame(szFileName)) {
         char text[240];
         std::snprintf(text, sizeof text,
                       "%s\nhas changed on disk since it was loaded.\n\n"
