@@ -1,7 +1,9 @@
 #include "player.h"
 
+#include "editor/limits.h"
 #include "editor/state.h"
 #include "editor/tvkedit.h"
+#include "shell/options.h"
 #include "shell/setup.h"
 #include "files/equipment.h"
 #include "files/savegame.h"
@@ -9,6 +11,9 @@
 #include "settings/settings.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QDialogButtonBox>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -468,6 +473,8 @@ void Player::choose(const QString& path)
 {
     if (!poll([] { return ActiveChooser() != nullptr; }))
         fail(QStringLiteral("no file chooser came up (the active window is \"%1\")").arg(caption()));
+    // Types the path into the file name box, as a player would, and presses
+    // the chooser's Open button.
     post([path] {
         QFileDialog* fd = ActiveChooser();
         auto* edit = fd ? fd->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
@@ -475,8 +482,28 @@ void Player::choose(const QString& path)
             RecordError(QStringLiteral("the file chooser has no file name box"));
             return;
         }
-        edit->setText(path);
-        static_cast<QDialog*>(fd)->accept();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, path);
+        // The completion list the typing may have opened would take the click.
+        if (QCompleter* c = edit->completer(); c && c->popup())
+            c->popup()->hide();
+        if (edit->text() != path) {
+            RecordError(QStringLiteral("the chooser's file name box reads \"%1\" after typing \"%2\"").arg(edit->text(), path));
+            return;
+        }
+        auto* buttons = fd->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        QPushButton* open = buttons ? qobject_cast<QPushButton*>(buttons->buttons().value(0)) : nullptr;
+        for (QAbstractButton* b : buttons ? buttons->buttons() : QList<QAbstractButton*>()) {
+            if (buttons->buttonRole(b) == QDialogButtonBox::AcceptRole)
+                open = qobject_cast<QPushButton*>(b);
+        }
+        if (!open || !open->isEnabled()) {
+            RecordError(QStringLiteral("the chooser's Open button cannot be pressed after typing \"%1\"").arg(path));
+            return;
+        }
+        QTest::mouseClick(open, Qt::LeftButton);
     });
     sync();
 }
@@ -571,12 +598,22 @@ std::vector<uint8_t> image(Player& p)
 
 void resetProgram()
 {
+    // The saved game and its seams: the chooser the program sets at
+    // start-up, the write that fault tests replace.
     FreeImage();
+    std::memset(PosArr, 0, sizeof PosArr);
+    std::memset(szFileName, 0, sizeof szFileName);
+    LastFileError = FileError{};
+    ChooseGameFile = nullptr;
+    SaveWriteHook = WriteSome;
+    // The catalogue.
     FreeAllEqp();
     std::memset(eqpStr, 0, sizeof eqpStr);
     std::memset(eqpClass, 0, sizeof eqpClass);
-    std::memset(PosArr, 0, sizeof PosArr);
-    std::memset(szFileName, 0, sizeof szFileName);
+    // The limits of the main dialog's boxes and of the Options dialog.
+    std::memset(Lim, 0, sizeof Lim);
+    std::memset(CoordLim, 0, sizeof CoordLim);
+    std::memset(OptLim, 0, sizeof OptLim);
     ClearSettings();
     ResetEditorState();
     ResetSetupDialogs();
