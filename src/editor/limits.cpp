@@ -2,17 +2,22 @@
 
 #include <cstring>
 
+const uint16_t kFieldMax[6] = {599, 255, 255, 255, 255, 255};
+
 LimPair Lim[9] = {};
 LimPair CoordLim[38] = {};
 
 void InitLim()
 {
-    // Move and the coordinates stop at 254, not 255; the coordinates get the
-    // map size of the loaded scenario later.
-    static const LimPair kStart[9] = {
-        {599, 0}, {255, 0}, {255, 0}, {255, 0}, {255, 0}, {254, 0}, {254, 1}, {254, 1}, {65535, 0},
-    };
-    std::memcpy(Lim, kStart, sizeof Lim);
+    // Experience to ent as their fields hold them. Move and the coordinates
+    // stop at 254, not 255; the coordinates get the map size of the loaded
+    // scenario later.
+    for (int k = 0; k < 5; ++k)
+        Lim[k] = {kFieldMax[k], 0};
+    Lim[5] = {254, 0};
+    Lim[6] = {254, 1};
+    Lim[7] = {254, 1};
+    Lim[8] = {65535, 0};
 }
 
 void InitCoordLim()

@@ -9,6 +9,13 @@ struct LimPair {
     uint16_t min;
 };
 
+// The largest value each of the six Max fields (experience, strength, fuel,
+// ammo, ent, move) can hold in a unit record: experience is stored as two
+// bytes (mod 100, div 100) and read back up to 599; the rest are bytes.
+// The Options dialog takes Max values within these, Max all stores nothing
+// beyond them, and the boxes of the main dialog start from them.
+extern const uint16_t kFieldMax[6];
+
 // One entry per numeric box of the main dialog, box 102 + i for entry i:
 // experience, strength, fuel, ammo, ent, move, x, y, prestige.
 extern LimPair Lim[9];

@@ -2,6 +2,7 @@
 #include <cctype>
 
 #include "editor/commands.h"
+#include "editor/limits.h"
 #include "editor/state.h"
 #include "editor/tvkedit.h"
 #include "files/equipment.h"
@@ -10,9 +11,6 @@
 
 namespace {
 
-// The largest value each Max entry's field can hold: experience is stored
-// as two bytes (mod 100, div 100) and read back up to 599; the rest are bytes.
-constexpr long kMaxField[6] = {599, 255, 255, 255, 255, 255};
 constexpr int kEntEntry = 4;
 
 // Fighters, tactical and level bombers (classes 8, 9, 10) never entrench.
@@ -45,7 +43,7 @@ bool MaxNumber(int k, long* value)
     long v = 0;
     for (; std::isdigit(static_cast<unsigned char>(*s)); ++s) {
         v = v * 10 + (*s - '0');
-        if (v > kMaxField[k])
+        if (v > kFieldMax[k])
             return false;
     }
     if (*s != '\0')

@@ -12,11 +12,6 @@ uint8_t eqpClass[kEqpCount] = {};
 uint8_t* TvStr = nullptr;
 size_t TvLen = 0;
 
-const char* const kClassNames[17] = {
-    "Infantry", "Tank", "Recon", "Anti-tank", "Artillery", "Anti-aircraft",
-    "Air-defense", "Fortification", "Fighter", "Tact. Bomber", "Level bomber",
-    "Submarine", "Destroyer", "Capital ship", "Carrier", "Land transp", "Air transp",
-};
 const char* const kTargetNames[4] = {"Soft", "Hard", "Air", "Naval"};
 
 namespace {

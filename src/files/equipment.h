@@ -42,6 +42,6 @@ void GetList2(EqpList& list, uint16_t filter);     // All is 11
 void GetViewList(EqpList& list, uint16_t filter);  // All is 17
 void GetTransList(EqpList& list, uint16_t filter); // All is 17, "<None>" first
 
-// Class names by code 0..16, and target type names by code 0..3.
-extern const char* const kClassNames[17];
+// Target type names by code 0..3 (the class names are the texts of the
+// dialogs' class radio buttons).
 extern const char* const kTargetNames[4];

@@ -41,10 +41,8 @@ INT_PTR CALLBACK OPTDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
     if (msg == WM_INITDIALOG) {
         RequireControls(dlg, {1, 2, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111,
                               112, 113, 114});
-        // Experience goes up to 599 (two bytes, mod 100 and div 100); the rest are bytes.
-        OptLim[0] = {599, 0};
-        for (int k = 1; k < 6; ++k)
-            OptLim[k] = {255, 0};
+        for (int k = 0; k < 6; ++k)
+            OptLim[k] = {kFieldMax[k], 0};
         for (int k = 0; k < 6; ++k) {
             SetDlgItemText(dlg, 102 + k, MaxArr[k]);
             CheckDlgButton(dlg, 109 + k, MaxTrue[k] ? BST_CHECKED : BST_UNCHECKED);
