@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "editor/commands.h"
-#include "editor/eqplist.h"
+#include "shell/eqplist.h"
 #include "editor/state.h"
 #include "editor/tvkedit.h"
 #include "files/equipment.h"

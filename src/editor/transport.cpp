@@ -1,7 +1,7 @@
 // The Transport dialog: any equipment type of the catalogue, or none, as
 // the selected unit's transport.
 #include "editor/transport.h"
-#include "editor/eqplist.h"
+#include "shell/eqplist.h"
 #include "files/equipment.h"
 #include "files/savegame.h"
 #include "shell/app.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "editor/commands.h"
-#include "editor/eqplist.h"
+#include "shell/eqplist.h"
 #include "editor/limits.h"
 #include "editor/savecmd.h"
 #include "editor/state.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "viewer/view.h"
-#include "editor/eqplist.h"
+#include "shell/eqplist.h"
 #include "files/equipment.h"
 #include "shell/app.h"
 #include "shell/chooser.h"

@@ -1,4 +1,4 @@
-#include "editor/eqplist.h"
+#include "shell/eqplist.h"
 
 void ListBoxList::Reset()
 {

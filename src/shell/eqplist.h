@@ -1,4 +1,5 @@
-// A list box of a dialog as the target of the equipment list fillers.
+// A list box of a dialog as the target of the equipment list fillers, for
+// every dialog that shows a part of the catalogue.
 #pragma once
 
 #include "files/equipment.h"
