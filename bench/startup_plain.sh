@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# Start-up of the editor against the same main dialog written directly on Qt
+# Widgets (bench/plain_dialog.cpp), on one Xvfb with a session bus, in one
+# run: from the start of the program until its main dialog ("Axis") is
+# mapped. The programs take turns run by run (editor, plain dialog, a bare
+# one-button dialog), so that load on the machine falls on all alike.
+# Prints the median of each, the editor's ratio to the plain dialog, and the
+# median peak resident size (VmHWM, read SETTLE ms after the map, once the
+# first paint is done).
+#   bash bench/startup_plain.sh [runs]      (default 11)
+# Uses the build in build-perf, or REDAR_BUILD; SETTLE (default 300) in ms.
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+
+if [ "${1:-}" != "--in-session" ]; then
+  runs="${1:-11}"
+  build="$(realpath "${REDAR_BUILD:-$here/build-perf}")"
+  for f in "$build/REDAR.EXE" "$build/tools/redar-gen" "$build/bench/plain_dialog" "$build/bench/mapwait"; do
+    [ -x "$f" ] || { echo "missing $f: build with -DBUILD_TESTING=ON first" >&2; exit 1; }
+  done
+  for tool in Xvfb dbus-run-session; do
+    command -v "$tool" >/dev/null || { echo "$tool is missing (bash tools/deps.sh)" >&2; exit 1; }
+  done
+  work="$(mktemp -d /tmp/redar-plain.XXXXXX)"
+  xvfb=""
+  cleanup() {
+    if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; fi
+    rm -rf "$work"
+  }
+  trap cleanup EXIT
+  trap 'exit 130' INT TERM
+
+  # The editor's program folder: the samples, its settings, the program.
+  mkdir -p "$work/prog" "$work/home" "$work/run" "$work/tmp"
+  chmod 700 "$work/run"
+  "$build/tools/redar-gen" samples "$work/prog" >/dev/null
+  printf '%s/ZEVOZIDI.EQP\r\n%s\r\n599 15 255 255 8 50 1 1 1 1 1 1 ' "$work/prog" "$work/prog" >"$work/prog/redar.ini"
+  cp "$build/REDAR.EXE" "$build/bench/plain_dialog" "$work/prog/"
+
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  xvfb=$!
+  for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    kill -0 "$xvfb" 2>/dev/null || { cat "$work/xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1; }
+    sleep 0.1
+  done
+  [ -s "$work/display" ] || { echo "Xvfb gave no display in 10 s" >&2; exit 1; }
+  export DISPLAY=":$(head -n1 "$work/display")"
+  export HOME="$work/home" XDG_RUNTIME_DIR="$work/run" XDG_CONFIG_HOME="$work/home/.config" \
+    XDG_CACHE_HOME="$work/home/.cache" XDG_DATA_HOME="$work/home/.local/share" TMPDIR="$work/tmp"
+  unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS QT_QPA_PLATFORM QT_LINUX_ACCESSIBILITY_ALWAYS_ON
+  dbus-run-session -- bash "$0" --in-session "$runs" "$build" "$work"
+  exit $?
+fi
+
+# Inside the session bus.
+runs="$2"
+build="$3"
+work="$4"
+settle="${SETTLE:-300}"
+cd "$work/prog"
+
+once() { # name, command...
+  local out
+  out="$("$build/bench/mapwait" "$1" "$settle" -- "${@:2}")" || { echo "no window \"$1\" from ${*:2}" >&2; exit 1; }
+  # Ended by a signal, the editor leaves its instance socket behind.
+  rm -rf "${TMPDIR:?}"/*
+  echo "$out"
+}
+median() { sort -n | awk '{a[NR]=$1} END {printf "%.1f", a[int((NR+1)/2)]}'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN{printf "%.3f", a/b}'; }
+
+# One start of each first, not counted: the disk cache and the font cache.
+once Axis ./REDAR.EXE >/dev/null
+once Axis ./plain_dialog "$work/prog/ZEVOZIDI.EQP" >/dev/null
+once Bare ./plain_dialog --bare >/dev/null
+
+ed=(); pl=(); ba=(); edm=(); plm=(); bam=()
+for _ in $(seq "$runs"); do
+  read -r t m < <(once Axis ./REDAR.EXE); ed+=("$t"); edm+=("$m")
+  read -r t m < <(once Axis ./plain_dialog "$work/prog/ZEVOZIDI.EQP"); pl+=("$t"); plm+=("$m")
+  read -r t m < <(once Bare ./plain_dialog --bare); ba+=("$t"); bam+=("$m")
+done
+[ -n "${VERBOSE:-}" ] && { echo "editor: ${ed[*]}"; echo "plain:  ${pl[*]}"; echo "bare:   ${ba[*]}"; }
+e=$(printf '%s\n' "${ed[@]}" | median)
+p=$(printf '%s\n' "${pl[@]}" | median)
+b=$(printf '%s\n' "${ba[@]}" | median)
+em=$(printf '%s\n' "${edm[@]}" | median)
+pm=$(printf '%s\n' "${plm[@]}" | median)
+bm=$(printf '%s\n' "${bam[@]}" | median)
+mib() { awk -v k="$1" 'BEGIN{printf "%.1f", k/1024}'; }
+echo "start-up until the main dialog is mapped, median of $runs (ms):"
+echo "  editor $e, plain Qt dialog $p (ratio $(ratio "$e" "$p")), bare one-button dialog $b"
+echo "peak resident size, median (MiB):"
+echo "  editor $(mib "$em"), plain Qt dialog $(mib "$pm") (+$(awk -v a="$em" -v b="$pm" 'BEGIN{printf "%.2f", (a-b)/1024}')), bare $(mib "$bm")"
