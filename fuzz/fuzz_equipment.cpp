@@ -1,6 +1,15 @@
-// An equipment file of any bytes and length: load the catalogue, look every
-// name up, fill the three lists for every filter, read the whole file as the
-// statistics image and every statistic of every entry.
+// An equipment file of any bytes and length: load the catalogue and find
+// every name and class as the file holds them, look names up, fill the three
+// lists, read the whole file as the statistics image and its statistics.
+//
+// The file is a memory file (no system call per input); one input in
+// kDiskEvery goes through a real file in /dev/shm instead. The repeated
+// checks run on a part of the catalogue chosen by the input's bytes: the
+// look-up of the first and last name and of one in kEvery of the others
+// (found at its first entry), each list with one filter, and the statistics
+// of whole entries at the ends of the catalogue and of the file, with the
+// edges of one entry in kEvery. Over a run every entry, filter and
+// statistic gets its turn.
 #include "fuzzcommon.h"
 
 #include "files/equipment.h"
@@ -8,6 +17,21 @@
 #include "settings/settings.h"
 
 namespace {
+
+constexpr uint64_t kDiskEvery = 64;
+constexpr int kEvery = 16;
+
+// Two names of the catalogue (fields of 20 bytes) that are the same text.
+bool SameName(const char* a, const char* b)
+{
+    for (int i = 0; i < 20; ++i) {
+        if (a[i] != b[i])
+            return false;
+        if (a[i] == 0)
+            return true;
+    }
+    return true;
+}
 
 void Seeds(const std::string& dir)
 {
@@ -73,8 +97,15 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string path = fuzz::ScratchPath("ZEVOZIDI.EQP");
-    fuzz::WriteScratch(path, data, size);
+    static MemoryFile& memory = fuzz::MemoryScratch("ZEVOZIDI.EQP");
+    static const std::string disk = fuzz::ScratchPath("ZEVOZIDI.EQP");
+    const uint64_t pick = fuzz::Pick(data, size);
+    const bool onDisk = pick % kDiskEvery == 0;
+    const std::string& path = onDisk ? disk : memory.path;
+    if (onDisk)
+        fuzz::WriteScratch(path, data, size);
+    else
+        memory.bytes.assign(data, data + size);
     FUZZ_CHECK(LoadEQP(path.c_str()) == 1);
 
     for (int i = 0; i < kEqpCount; ++i) {
@@ -89,27 +120,47 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         } else {
             FUZZ_CHECK(len == 0 && eqpClass[i] == 0);
         }
-        int found = FindEqp(eqpStr[i]);
-        FUZZ_CHECK(found >= 0 && found <= i && std::strcmp(eqpStr[found], eqpStr[i]) == 0);
+    }
+    // A name is found at its first entry.
+    const int turn = static_cast<int>(pick / kDiskEvery % kEvery);
+    for (int i = 0; i < kEqpCount; ++i) {
+        if (i != 0 && i != kEqpCount - 1 && (i + turn) % kEvery != 0)
+            continue;
+        int first = 0;
+        while (!SameName(eqpStr[first], eqpStr[i]))
+            ++first;
+        FUZZ_CHECK(FindEqp(eqpStr[i]) == first);
     }
     FUZZ_CHECK(FindEqp("a name longer than nineteen") == -1);
 
-    for (uint16_t filter = 0; filter <= 18; ++filter) {
-        CheckList(GetList2, filter, 11, 0);
-        CheckList(GetViewList, filter, 17, 0);
-        CheckList(GetTransList, filter, 17, 1);
-    }
+    // Each list with a filter of its own, 0 to 18 in turn: the classes, the
+    // ones that list everything (11, 17) and ones no entry may have.
+    const uint16_t filter = static_cast<uint16_t>(pick / (kDiskEvery * kEvery) % 19);
+    CheckList(GetList2, filter, 11, 0);
+    CheckList(GetViewList, static_cast<uint16_t>((filter + 6) % 19), 17, 0);
+    CheckList(GetTransList, static_cast<uint16_t>((filter + 12) % 19), 17, 1);
 
     std::strcpy(szEqpName, path.c_str());
     FUZZ_CHECK(LoadAllEqp() == 1);
     FUZZ_CHECK(TvStr && TvLen == size && std::memcmp(TvStr, data, size) == 0);
-    for (int e = -1; e <= kEqpCount; ++e) {
-        for (int k = -1; k <= kEqpRecord; ++k) {
-            size_t at = kEqpHeader + static_cast<size_t>(kEqpRecord) * e + k;
-            bool inside = e >= 0 && e < kEqpCount && k >= 0 && k < kEqpRecord && at < size;
-            FUZZ_CHECK(EqpStat(e, k) == (inside ? data[at] : -1));
-        }
-    }
+    // Every statistic of the entries at the ends of the catalogue, around
+    // the end of the file and one more; the first and last statistic and
+    // the ones just outside of every kEvery-th entry.
+    const int last = size > kEqpHeader ? static_cast<int>((size - 1 - kEqpHeader) / kEqpRecord) : -1;
+    const int whole[] = {-1, 0, last - 1, last, last + 1, kEqpCount - 1, kEqpCount,
+                         static_cast<int>(pick % (kEqpCount + 2)) - 1};
+    auto checkStat = [&](int e, int k) {
+        size_t at = kEqpHeader + static_cast<size_t>(kEqpRecord) * e + k;
+        bool inside = e >= 0 && e < kEqpCount && k >= 0 && k < kEqpRecord && at < size;
+        FUZZ_CHECK(EqpStat(e, k) == (inside ? data[at] : -1));
+    };
+    for (int e : whole)
+        for (int k = -1; k <= kEqpRecord; ++k)
+            checkStat(e, k);
+    for (int e = -1; e <= kEqpCount; ++e)
+        if ((e + turn) % kEvery == 0)
+            for (int k : {-1, 0, kEqpRecord - 1, kEqpRecord})
+                checkStat(e, k);
     FreeAllEqp();
     FUZZ_CHECK(TvStr == nullptr && TvLen == 0);
     return 0;

@@ -2,12 +2,15 @@
 // leaves every text terminated in its buffer; when the globals read are ones
 // that writing can carry (every Max value non-empty), writing them and
 // reading the file back gives the same globals, and writing again gives the
-// same bytes.
+// same bytes. Both files are memory files (no system call per input); one
+// input in kDiskEvery goes through real files in /dev/shm instead.
 #include "fuzzcommon.h"
 
 #include "settings/settings.h"
 
 namespace {
+
+constexpr uint64_t kDiskEvery = 16;
 
 void Seeds(const std::string& dir)
 {
@@ -60,16 +63,29 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    static MemoryFile& memory = fuzz::MemoryScratch("in.ini");
+    static MemoryFile& memoryOut = fuzz::MemoryScratch("redar.ini");
+    static const std::string memoryProgram = fuzz::MemoryPath("REDAR.EXE");
     static const std::string path = fuzz::ScratchPath("in.ini");
     static const std::string dir = fuzz::ScratchPath("dir");
     static const std::string program = dir + "/REDAR.EXE";
     static const bool made = mkdir(dir.c_str(), 0755) == 0 || errno == EEXIST;
-    static const std::string written = fuzz::RemoveAtExit(dir + "/redar.ini");
+    static const std::string diskOut = fuzz::RemoveAtExit(dir + "/redar.ini");
     FUZZ_CHECK(made);
+    // The memory file written is the one the program's path names.
+    FUZZ_CHECK(memoryOut.path == memoryProgram.substr(0, memoryProgram.size() - 9) + "redar.ini");
 
-    fuzz::WriteScratch(path, data, size);
+    const bool onDisk = fuzz::Pick(data, size) % kDiskEvery == 0;
+    const std::string& in = onDisk ? path : memory.path;
+    const std::string& written = onDisk ? diskOut : memoryOut.path;
+    const std::string& writer = onDisk ? program : memoryProgram;
+    auto readWritten = [&] { return onDisk ? fuzz::ReadScratch(written) : memoryOut.bytes; };
+    if (onDisk)
+        fuzz::WriteScratch(in, data, size);
+    else
+        memory.bytes.assign(data, data + size);
     ClearSettings();
-    FUZZ_CHECK(LoadIniFrom(path.c_str()) == 1);
+    FUZZ_CHECK(LoadIniFrom(in.c_str()) == 1);
     CheckTerminated();
     Globals first = Take();
 
@@ -79,8 +95,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (v[0] == 0)
             return 0;
 
-    SaveIniFor(program.c_str());
-    std::vector<uint8_t> bytes = fuzz::ReadScratch(written);
+    // The memory file is emptied first, so that only this round's write can pass.
+    if (!onDisk)
+        memoryOut.bytes.clear();
+    SaveIniFor(writer.c_str());
+    std::vector<uint8_t> bytes = readWritten();
     ClearSettings();
     FUZZ_CHECK(LoadIniFrom(written.c_str()) == 1);
     CheckTerminated();
@@ -89,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(SameText(MaxArr[k], first.max[k]));
         FUZZ_CHECK(MaxTrue[k] == first.flags[k]);
     }
-    SaveIniFor(program.c_str());
-    FUZZ_CHECK(fuzz::ReadScratch(written) == bytes);
+    SaveIniFor(writer.c_str());
+    FUZZ_CHECK(readWritten() == bytes);
     return 0;
 }

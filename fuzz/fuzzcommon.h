@@ -1,7 +1,11 @@
-// Shared by the fuzz harnesses: a scratch file in memory-backed storage, a
-// check that stops the run with a message, and the -seed=DIR mode that
-// writes a harness's starting corpus from the generator and exits.
+// Shared by the fuzz harnesses: scratch files in memory-backed storage and
+// memory files at scratch paths, the number that picks which of an input's
+// checks it gets, a check that stops the run with a message, and the
+// -seed=DIR mode that writes a harness's starting corpus from the generator
+// and exits.
 #pragma once
+
+#include "files/fileio.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -60,6 +64,45 @@ inline std::string ScratchPath(const char* name)
         std::atexit(RemoveScratch);
     Scratch().push_back(path);
     return path;
+}
+
+// A path for a memory file: the name a scratch file would get, with nothing
+// made on the file system.
+inline std::string MemoryPath(const char* name)
+{
+    std::string path = "/dev/shm/redar-fuzz-" + std::to_string(getpid()) + "-mem-" + name;
+    FUZZ_CHECK(path.size() <= 79);
+    return path;
+}
+
+// A memory file at MemoryPath(name), in use for the rest of the run: the
+// readers open it by its path as they would a file, with no system call.
+inline MemoryFile& MemoryScratch(const char* name)
+{
+    MemoryFile* file = new MemoryFile;
+    file->path = MemoryPath(name);
+    UseMemoryFile(file);
+    return *file;
+}
+
+// A number from the bytes of an input, the same for the same bytes: it
+// picks the inputs that go through a real file and the part of the repeated
+// checks an input gets, so that an input always runs the same way (and a
+// saved one is replayed as it ran).
+inline uint64_t Pick(const uint8_t* data, size_t size)
+{
+    uint64_t h = 0x9E3779B97F4A7C15u ^ size;
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, data + i, 8);
+        h = (h ^ w) * 0xFF51AFD7ED558CCDu;
+        h ^= h >> 29;
+    }
+    for (; i < size; ++i)
+        h = (h ^ data[i]) * 0x100000001B3u;
+    h ^= h >> 32;
+    return h * 0xC4CEB9FE1A85EC53u ^ (h >> 29);
 }
 
 // Writes data as the whole content of path, mode 0644.
