@@ -3,8 +3,13 @@
 // Transport and Info with OK or Cancel, side switches and saves. The file
 // written at the end may differ from the generated game only in the fields
 // the editor writes, and each such field must hold a value the editor may
-// store. REDAR_SOAK_SEED and REDAR_SOAK_STEPS replay one run.
+// store. REDAR_SOAK_SEED and REDAR_SOAK_STEPS replay one run; the steps
+// alone set the length of every run (3000 by default, 100000 and more for a
+// long run: each run gets 20 ms a step, at least ten minutes; QtTest's own
+// limit of five minutes a test function is raised with
+// QTEST_FUNCTION_TIMEOUT, in milliseconds).
 #include <QtTest>
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 #include <set>
@@ -367,6 +372,8 @@ private slots:
         std::vector<uint8_t> image;
         int done = 0, refused = 0, dialogs = 0;
         bool moves255 = false;
+        QElapsedTimer clock;
+        clock.start();
         const QString err = Player::play([] { TvkEdit(nullptr); }, [&](Player& p) {
             p.waitDialog("Axis");
             mf::Load(p, w.game, QString::fromLatin1(kTitle) + " - Axis");
@@ -383,7 +390,7 @@ private slots:
             p.sync();
             PCHECK(p, p.caption().isEmpty());
             p.waitClosed();
-        }, 600000);
+        }, std::max(600000, steps / 50 * 1000));
         const QString replay = QStringLiteral(" (seed %1 at step %2 of %3; replay with REDAR_SOAK_SEED=%1 REDAR_SOAK_STEPS=%3)")
                                    .arg(seed).arg(done).arg(steps);
         QVERIFY2(err.isEmpty(), qPrintable(err + replay));
@@ -391,8 +398,9 @@ private slots:
         QVERIFY2(after == image, qPrintable("the file is not the last image" + replay));
         const QString faults = CheckFile(before, after, moves255);
         QVERIFY2(faults.isEmpty(), qPrintable(faults + replay));
-        qInfo("seed %u: %d steps, %d values refused, %d sub-dialogs, %zu bytes differ", seed, steps,
-              refused, dialogs, mf::Differences(before, after).size());
+        qInfo("seed %u: %d steps in %lld ms, %d values refused, %d sub-dialogs, %zu bytes differ", seed,
+              steps, static_cast<long long>(clock.elapsed()), refused, dialogs,
+              mf::Differences(before, after).size());
     }
 };
 
