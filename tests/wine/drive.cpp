@@ -41,6 +41,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr DWORD kPollMs = 100;     // between two looks
 constexpr int kWaitMs = 10000;     // for any one thing to appear
+// For the first window of the run: Wine starts the desktop process of the
+// session with it, which took from 0.2 to over 10 s here.
+constexpr int kFirstWindowMs = 60000;
 constexpr int kTotalMs = 100000;   // for the whole run
 constexpr UINT kSendMs = 5000;     // for the program to answer one question
 constexpr size_t kMaxPath = 79;    // the longest path the editor keeps
@@ -801,7 +804,7 @@ HWND FirstStart(Program& prog, const World& w)
     Begin("first start");
     if (!prog.Start(w.exe, w.dir))
         Fail("cannot start " + w.exe);
-    Dialog setup(prog.Wait(kNewCaption));
+    Dialog setup(prog.Wait(kNewCaption, kFirstWindowMs));
     CheckEq("the path box before Browse", setup.text(101), std::wstring());
     // Ok before any Browse is ignored: the dialog is still there for the
     // Browse that follows.
