@@ -7,7 +7,8 @@
 // Prints "MILLISECONDS PEAK-KIB" on one line. The clock starts just before
 // the fork; the map is seen as the server's MapNotify on the root window
 // (SubstructureNotify), so nothing polls. Exits 1 when the program ends or
-// 30 s pass first.
+// 120 s pass first. With MAPWAIT_TERM=1 in the environment the program is
+// ended by SIGTERM instead of SIGKILL (so that valgrind writes its output).
 #include <xcb/xcb.h>
 
 #include <cerrno>
@@ -57,7 +58,8 @@ long PeakKiB(pid_t pid)
 
 void End(pid_t pid)
 {
-    kill(pid, SIGKILL);
+    const char* term = std::getenv("MAPWAIT_TERM");
+    kill(pid, term && std::strcmp(term, "1") == 0 ? SIGTERM : SIGKILL);
     waitpid(pid, nullptr, 0);
 }
 
@@ -111,8 +113,8 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "mapwait: %s ended before its window was mapped\n", argv[4]);
                 return 1;
             }
-            if (Clock::now() - start > std::chrono::seconds(30)) {
-                std::fprintf(stderr, "mapwait: no window \"%s\" in 30 s\n", want.c_str());
+            if (Clock::now() - start > std::chrono::seconds(120)) {
+                std::fprintf(stderr, "mapwait: no window \"%s\" in 120 s\n", want.c_str());
                 End(pid);
                 return 1;
             }
