@@ -5,13 +5,25 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QIcon>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QImage>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QWidget>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <time.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -24,18 +36,6 @@ QHash<QString, WNDPROCFN>& Classes()
 bool quitPosted = false;
 int quitCode = 0;
 bool inMainLoop = false;
-
-// Stands for the main window of the program that ran first; focusing it
-// asks that program to bring its dialog to the front.
-QWidget* remoteWindow = nullptr;
-QLocalSocket* remoteSocket = nullptr;
-
-QString ServerName()
-{
-    const QByteArray where = QCoreApplication::applicationDirPath().toUtf8();
-    const QByteArray hash = QCryptographicHash::hash(where, QCryptographicHash::Sha1).toHex().left(16);
-    return QStringLiteral("redar-%1-%2").arg(getuid()).arg(QString::fromLatin1(hash));
-}
 
 void BringToFront()
 {
@@ -53,40 +53,262 @@ void BringToFront()
     }
 }
 
+// Stands for the main window of the program that ran first; focusing it
+// asks that program to bring its dialog to the front.
+QWidget* remoteWindow = nullptr;
+// Whether that program runs, and the connection to it (-1 once used).
+bool remoteRunning = false;
+int remoteSocket = -1;
+
+// The running program's socket: "redar-<uid>-<hash of the program's
+// folder>" in the temporary folder (TMPDIR, else /tmp).
+QByteArray ServerPath()
+{
+    const QByteArray where = QCoreApplication::applicationDirPath().toUtf8();
+    const QByteArray hash = QCryptographicHash::hash(where, QCryptographicHash::Sha1).toHex().left(16);
+    const QString name = QStringLiteral("redar-%1-%2").arg(getuid()).arg(QString::fromLatin1(hash));
+    return QFile::encodeName(QDir::cleanPath(QDir::tempPath()) + QLatin1Char('/') + name);
+}
+
+// A Unix socket address for path; false when the path does not fit.
+bool AddressOf(const QByteArray& path, sockaddr_un* addr)
+{
+    std::memset(addr, 0, sizeof *addr);
+    addr->sun_family = AF_UNIX;
+    if (path.isEmpty() || static_cast<size_t>(path.size()) >= sizeof addr->sun_path)
+        return false;
+    std::memcpy(addr->sun_path, path.constData(), static_cast<size_t>(path.size()));
+    return true;
+}
+
+qint64 MillisecondsNow()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<qint64>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// Connects to the running program's socket within timeout ms; the socket,
+// or -1 when no program answers there.
+int ConnectTo(const QByteArray& path, int timeout)
+{
+    sockaddr_un addr;
+    if (!AddressOf(path, &addr))
+        return -1;
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return -1;
+    const qint64 until = MillisecondsNow() + timeout;
+    for (;;) {
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0)
+            return fd;
+        // A listener whose queue is full: try again until the time is up.
+        if (errno != EAGAIN && errno != EINTR)
+            break;
+        if (MillisecondsNow() >= until)
+            break;
+        usleep(5000);
+    }
+    ::close(fd);
+    return -1;
+}
+
+// Writes all of data to the non-blocking socket fd within timeout ms.
+bool WriteAll(int fd, const char* data, size_t size, int timeout)
+{
+    const qint64 until = MillisecondsNow() + timeout;
+    while (size > 0) {
+        const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
+        if (n > 0) {
+            data += n;
+            size -= static_cast<size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno != EAGAIN)
+            return false;
+        const qint64 left = until - MillisecondsNow();
+        if (left <= 0)
+            return false;
+        pollfd p{fd, POLLOUT, 0};
+        poll(&p, 1, static_cast<int>(left));
+    }
+    return true;
+}
+
+// The listening socket of the program that runs first: it answers later
+// starts, and "front" from one of them brings the dialog forward. The
+// socket file goes with it at the end of the run.
+class InstanceServer : public QObject {
+public:
+    InstanceServer(int fd, QByteArray path, QObject* parent)
+        : QObject(parent), fd_(fd), path_(std::move(path)), notifier_(fd, QSocketNotifier::Read, this)
+    {
+        connect(&notifier_, &QSocketNotifier::activated, this, [this] { acceptAll(); });
+    }
+    ~InstanceServer() override
+    {
+        for (Peer* peer : peers_) {
+            peer->notifier.setEnabled(false);
+            ::close(peer->fd);
+        }
+        notifier_.setEnabled(false);
+        ::close(fd_);
+        ::unlink(path_.constData());
+    }
+
+private:
+    struct Peer : QObject {
+        Peer(int f, QObject* parent) : QObject(parent), fd(f), notifier(f, QSocketNotifier::Read, this) {}
+        int fd;
+        QSocketNotifier notifier;
+        QByteArray got;
+    };
+
+    void acceptAll()
+    {
+        for (;;) {
+            const int peer = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (peer < 0) {
+                if (errno == EINTR)
+                    continue;
+                return;
+            }
+            auto* p = new Peer(peer, this);
+            peers_.push_back(p);
+            connect(&p->notifier, &QSocketNotifier::activated, this, [this, p] { readFrom(p); });
+        }
+    }
+
+    void readFrom(Peer* p)
+    {
+        char buf[256];
+        for (;;) {
+            const ssize_t n = ::read(p->fd, buf, sizeof buf);
+            if (n > 0) {
+                // A few bytes are enough: keep only what a word split between
+                // two reads needs.
+                p->got.append(buf, n);
+                if (p->got.contains("front")) {
+                    p->got.clear();
+                    BringToFront();
+                } else if (p->got.size() > 16) {
+                    p->got = p->got.right(16);
+                }
+                continue;
+            }
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 && errno == EAGAIN)
+                return;
+            // The other program has gone.
+            p->notifier.setEnabled(false);
+            ::close(p->fd);
+            std::erase(peers_, p);
+            p->deleteLater();
+            return;
+        }
+    }
+
+    int fd_;
+    QByteArray path_;
+    QSocketNotifier notifier_;
+    std::vector<Peer*> peers_;
+};
+
+// Listens at path: the socket is made in a folder of its own that only this
+// user can enter, given the user's access alone, and then moved to path
+// (over a socket left behind by a program that ended without removing it).
+// The listening socket, or -1.
+int ListenAt(const QByteArray& path)
+{
+    sockaddr_un addr;
+    if (!AddressOf(path, &addr))
+        return -1;
+    const qsizetype slash = path.lastIndexOf('/');
+    QByteArray folder = path.left(slash + 1) + "redar-XXXXXX";
+    if (!mkdtemp(folder.data()))
+        return -1;
+    const QByteArray made = folder + "/s";
+    sockaddr_un madeAddr;
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    bool ok = fd >= 0 && AddressOf(made, &madeAddr) &&
+              ::bind(fd, reinterpret_cast<const sockaddr*>(&madeAddr), sizeof madeAddr) == 0 &&
+              ::chmod(made.constData(), S_IRWXU) == 0 && ::rename(made.constData(), path.constData()) == 0;
+    if (ok && ::listen(fd, 50) != 0) {
+        ::unlink(path.constData());
+        ok = false;
+    }
+    ::unlink(made.constData());
+    ::rmdir(folder.constData());
+    if (!ok) {
+        if (fd >= 0)
+            ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// An XPM picture among the resources, read as the C array it is written
+// as: QImage takes the array itself, so no image format plugin is looked
+// for (reading the file by name would load every plugin to ask it).
+QImage XpmImage(const QString& resource)
+{
+    QFile file(resource);
+    if (!file.open(QIODevice::ReadOnly))
+        return QImage();
+    const QByteArray text = file.readAll();
+    // The strings of the array, in order; a comment holds no quotes.
+    std::vector<QByteArray> lines;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+            const qsizetype end = text.indexOf("*/", i + 2);
+            if (end < 0)
+                break;
+            i = end + 1;
+            continue;
+        }
+        if (text[i] != '"')
+            continue;
+        QByteArray line;
+        for (++i; i < text.size() && text[i] != '"'; ++i) {
+            if (text[i] == '\\' && i + 1 < text.size())
+                ++i;
+            line.append(text[i]);
+        }
+        lines.push_back(line);
+    }
+    if (lines.empty())
+        return QImage();
+    std::vector<const char*> array;
+    array.reserve(lines.size());
+    for (const QByteArray& line : lines)
+        array.push_back(line.constData());
+    return QImage(array.data());
+}
+
 } // namespace
 
 HINSTANCE StartInstanceGuard()
 {
-    const QString name = ServerName();
-    auto* socket = new QLocalSocket(qApp);
-    socket->connectToServer(name);
-    if (socket->waitForConnected(500)) {
+    const QByteArray path = ServerPath();
+    const int socket = ConnectTo(path, 500);
+    if (socket >= 0) {
+        remoteRunning = true;
         remoteSocket = socket;
         return reinterpret_cast<HINSTANCE>(1);
     }
-    delete socket;
-    auto* server = new QLocalServer(qApp);
-    server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server->listen(name)) {
-        QLocalServer::removeServer(name);
-        server->listen(name);
-    }
-    QObject::connect(server, &QLocalServer::newConnection, server, [server] {
-        while (QLocalSocket* peer = server->nextPendingConnection()) {
-            QObject::connect(peer, &QLocalSocket::readyRead, peer, [peer] {
-                if (peer->readAll().contains("front"))
-                    BringToFront();
-            });
-            QObject::connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
-        }
-    });
+    const int fd = ListenAt(path);
+    if (fd >= 0)
+        new InstanceServer(fd, path, qApp);
     return nullptr;
 }
 
 HICON LoadIcon(HINSTANCE, const char* name)
 {
     // The program holds one icon, number 1.
-    static QIcon icon(QStringLiteral(":/resources/icon.xpm"));
+    static QIcon icon(QPixmap::fromImage(XpmImage(QStringLiteral(":/resources/icon.xpm"))));
     return name == MAKEINTRESOURCE(1) ? &icon : nullptr;
 }
 
@@ -134,7 +356,7 @@ LRESULT DefWindowProc(HWND, UINT, WPARAM, LPARAM)
 
 HWND FindWindow(const char*, const char*)
 {
-    if (!remoteSocket)
+    if (!remoteRunning)
         return nullptr;
     if (!remoteWindow)
         remoteWindow = new QWidget;
@@ -151,9 +373,12 @@ BOOL SetForegroundWindow(HWND wnd)
     if (!wnd)
         return FALSE;
     if (wnd == remoteWindow) {
-        remoteSocket->write("front\n");
-        remoteSocket->waitForBytesWritten(1000);
-        remoteSocket->disconnectFromServer();
+        if (remoteSocket >= 0) {
+            static const char front[] = "front\n";
+            WriteAll(remoteSocket, front, sizeof front - 1, 1000);
+            ::close(remoteSocket);
+            remoteSocket = -1;
+        }
         return TRUE;
     }
     wnd->window()->raise();
