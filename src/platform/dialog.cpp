@@ -53,6 +53,12 @@ int MulDiv(int a, int b, int c)
     return (a * b + c / 2) / c;
 }
 
+QRect ToPixels(QSize base, int x, int y, int cx, int cy)
+{
+    return QRect(MulDiv(x, base.width(), 4), MulDiv(y, base.height(), 8),
+                 MulDiv(cx, base.width(), 4), MulDiv(cy, base.height(), 8));
+}
+
 // A label's text as a screen reader should read it: its first line, no '&',
 // no colon at the end.
 QString LabelName(QString text)
@@ -228,9 +234,7 @@ QAccessibleInterface* DialogButtonAccess(const QString&, QObject* object)
 
 QRect DialogUnitsToPixels(const DlgTemplate& templ, int x, int y, int cx, int cy)
 {
-    const QSize base = BaseUnits(DialogFont(templ));
-    return QRect(MulDiv(x, base.width(), 4), MulDiv(y, base.height(), 8),
-                 MulDiv(cx, base.width(), 4), MulDiv(cy, base.height(), 8));
+    return ToPixels(BaseUnits(DialogFont(templ)), x, y, cx, cy);
 }
 
 Dialog::Dialog(const DlgTemplate& templ, QWidget* owner, DLGPROC proc)
@@ -239,7 +243,11 @@ Dialog::Dialog(const DlgTemplate& templ, QWidget* owner, DLGPROC proc)
     setObjectName(name_);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle(Text(templ.caption));
-    setFont(DialogFont(templ));
+    // The font and its dialog units once for the whole dialog: measuring
+    // them takes longer than making a control.
+    const QFont font = DialogFont(templ);
+    const QSize base = BaseUnits(font);
+    setFont(font);
     setFocusPolicy(Qt::ClickFocus);
     setModal(true);
     static const bool buttonsAccessible = [] {
@@ -247,8 +255,8 @@ Dialog::Dialog(const DlgTemplate& templ, QWidget* owner, DLGPROC proc)
         return true;
     }();
     Q_UNUSED(buttonsAccessible);
-    build(templ);
-    const QRect frame = DialogUnitsToPixels(templ, templ.x, templ.y, templ.cx, templ.cy);
+    build(templ, base);
+    const QRect frame = ToPixels(base, templ.x, templ.y, templ.cx, templ.cy);
     setFixedSize(frame.size());
     QPoint origin = frame.topLeft();
     if (owner && owner->isVisible())
@@ -256,7 +264,7 @@ Dialog::Dialog(const DlgTemplate& templ, QWidget* owner, DLGPROC proc)
     move(origin);
 }
 
-void Dialog::build(const DlgTemplate& templ)
+void Dialog::build(const DlgTemplate& templ, QSize base)
 {
     QButtonGroup* group = nullptr;
     for (const DlgControl& c : templ.controls) {
@@ -324,7 +332,7 @@ void Dialog::build(const DlgTemplate& templ)
         }
         if (c.kind != DlgControl::AutoRadio)
             group = nullptr;
-        w->setGeometry(DialogUnitsToPixels(templ, c.x, c.y, c.cx, c.cy));
+        w->setGeometry(ToPixels(base, c.x, c.y, c.cx, c.cy));
         w->setProperty("dlgId", id);
         const bool focusable = c.kind != DlgControl::Text && c.kind != DlgControl::GroupBox;
         w->setFocusPolicy(!focusable ? Qt::NoFocus : c.tabStop ? Qt::StrongFocus : Qt::ClickFocus);

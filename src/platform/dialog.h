@@ -32,7 +32,8 @@ protected:
     void reject() override;
 
 private:
-    void build(const DlgTemplate& templ);
+    // base: the base units of its font in pixels (see DialogUnitsToPixels).
+    void build(const DlgTemplate& templ, QSize base);
     void nameForScreenReaders(const DlgTemplate& templ);
     bool moveInGroup(int at, bool ahead);
 
