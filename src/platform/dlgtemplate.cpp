@@ -18,10 +18,24 @@ bool ParseTemplate(const QString& text, const QString& source, DlgTemplate* out,
 
 namespace {
 
+// The template files among the resources, in the folder's order. The suffix is
+// told here and not by a name filter, which would be a regular expression
+// (PCRE2 and its compiler, half a megabyte brought into memory).
+QStringList TemplateFiles(const QDir& dir)
+{
+    QStringList files = dir.entryList(QDir::Files);
+    files.removeIf([](const QString& file) { return !file.endsWith(QLatin1String(".dlg"), Qt::CaseInsensitive); });
+    return files;
+}
+
 QString ResourceFor(const QString& name)
 {
     const QDir dir(QStringLiteral(":/resources"));
-    for (const QString& file : dir.entryList({QStringLiteral("*.dlg")}, QDir::Files)) {
+    // The program names its templates as their files are named.
+    const QString exact = dir.filePath(name + QLatin1String(".dlg"));
+    if (!name.isEmpty() && QFileInfo(exact).isFile())
+        return exact;
+    for (const QString& file : TemplateFiles(dir)) {
         if (QFileInfo(file).completeBaseName().compare(name, Qt::CaseInsensitive) == 0)
             return dir.filePath(file);
     }
@@ -40,8 +54,7 @@ QString ResourceFor(const QString& name)
 QStringList TemplateNames()
 {
     QStringList names;
-    const QDir dir(QStringLiteral(":/resources"));
-    for (const QString& file : dir.entryList({QStringLiteral("*.dlg")}, QDir::Files))
+    for (const QString& file : TemplateFiles(QDir(QStringLiteral(":/resources"))))
         names.append(QFileInfo(file).completeBaseName());
     return names;
 }
