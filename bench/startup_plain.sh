@@ -4,9 +4,10 @@
 # run: from the start of the program until its main dialog ("Axis") is
 # mapped. The programs take turns run by run (editor, plain dialog, a bare
 # one-button dialog), so that load on the machine falls on all alike.
-# Prints the median of each, the editor's ratio to the plain dialog, and the
-# median peak resident size (VmHWM, read SETTLE ms after the map, once the
-# first paint is done).
+# Prints the median of each, the editor's ratio to the plain dialog (of the
+# medians, and the median of each run's ratio), and the median peak
+# resident size (VmHWM, read SETTLE ms after the map, once the first paint
+# is done).
 #   bash bench/startup_plain.sh [runs]      (default 11)
 # Uses the build in build-perf, or REDAR_BUILD; SETTLE (default 300) in ms.
 set -euo pipefail
@@ -89,7 +90,11 @@ em=$(printf '%s\n' "${edm[@]}" | median)
 pm=$(printf '%s\n' "${plm[@]}" | median)
 bm=$(printf '%s\n' "${bam[@]}" | median)
 mib() { awk -v k="$1" 'BEGIN{printf "%.1f", k/1024}'; }
+# The ratio run by run as well: the editor and the plain dialog of one run
+# start within a second of each other, under the same load.
+paired=$(for i in "${!ed[@]}"; do awk -v a="${ed[$i]}" -v b="${pl[$i]}" 'BEGIN{printf "%.4f\n", a/b}'; done |
+  sort -n | awk '{a[NR]=$1} END {printf "%.3f", a[int((NR+1)/2)]}')
 echo "start-up until the main dialog is mapped, median of $runs (ms):"
-echo "  editor $e, plain Qt dialog $p (ratio $(ratio "$e" "$p")), bare one-button dialog $b"
+echo "  editor $e, plain Qt dialog $p (ratio $(ratio "$e" "$p"), median of the runs' ratios $paired), bare one-button dialog $b"
 echo "peak resident size, median (MiB):"
 echo "  editor $(mib "$em"), plain Qt dialog $(mib "$pm") (+$(awk -v a="$em" -v b="$pm" 'BEGIN{printf "%.2f", (a-b)/1024}')), bare $(mib "$bm")"
