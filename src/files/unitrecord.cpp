@@ -84,11 +84,9 @@ void GetUnitName(uint16_t rec, char* out)
     out[0] = 0;
     if (!Inside(rec, 0, kNameSize))
         return;
-    int n = 0;
-    while (n < kNameSize && DStr[rec + n] != 0) {
-        out[n] = static_cast<char>(DStr[rec + n]);
-        ++n;
-    }
+    // The name runs to its first zero, at most kNameSize bytes.
+    const size_t n = strnlen(reinterpret_cast<const char*>(DStr + rec), kNameSize);
+    std::memcpy(out, DStr + rec, n);
     out[n] = 0;
 }
 
