@@ -9,13 +9,14 @@
 # resident size (VmHWM, read SETTLE ms after the map, once the first paint
 # is done).
 #   bash bench/startup_plain.sh [runs]      (default 11)
-# Uses the build in build-perf, or REDAR_BUILD; SETTLE (default 300) in ms.
+# Uses the build of tools/test.sh (build-test), or REDAR_BUILD; SETTLE
+# (default 300) in ms.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 
 if [ "${1:-}" != "--in-session" ]; then
   runs="${1:-11}"
-  build="$(realpath "${REDAR_BUILD:-$here/build-perf}")"
+  build="$(realpath "${REDAR_BUILD:-$here/build-test}")"
   for f in "$build/REDAR.EXE" "$build/tools/redar-gen" "$build/bench/plain_dialog" "$build/bench/mapwait"; do
     [ -x "$f" ] || { echo "missing $f: build with -DBUILD_TESTING=ON first" >&2; exit 1; }
   done
