@@ -65,16 +65,19 @@ int LoadEQP(const char* path)
     // Filled aside and copied at the end, so the catalogue is never half old.
     static char names[kEqpCount][20];
     static uint8_t classes[kEqpCount];
+    // All records in one read: record i starts at 52 + 50 * i; its name is
+    // bytes 0..19 and its class byte 20.
+    static uint8_t records[kEqpRecord * kEqpCount];
+    ssize_t got = ReadAt(file, records, sizeof records, kEqpHeader);
+    if (got < 0)
+        got = 0;
     for (int i = 0; i < kEqpCount; ++i) {
-        // Record i starts at 52 + 50 * i; its name is bytes 0..19 and its
-        // class byte 20. Only the first 40 bytes are read.
-        uint8_t rec[40] = {};
-        ssize_t got = ReadAt(file, rec, sizeof rec, kEqpHeader + static_cast<int64_t>(kEqpRecord) * i);
+        const uint8_t* rec = records + static_cast<size_t>(kEqpRecord) * i;
         std::memset(names[i], 0, sizeof names[i]);
         classes[i] = 0;
         // A record whose name and class lie (partly) beyond the end of the
         // file stays an empty name of class 0.
-        if (got < 21)
+        if (got < static_cast<ssize_t>(kEqpRecord) * i + 21)
             continue;
         // A name without a zero in its 20 bytes keeps its first 19.
         size_t len = strnlen(reinterpret_cast<const char*>(rec), 19);
