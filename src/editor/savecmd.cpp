@@ -47,13 +47,11 @@ namespace {
 // opens at once), and the facts are those of what was opened.
 bool MayHoldNewerGame(const char* path)
 {
-    FileHandle file = OpenExisting(path, false);
+    FileHandle file = OpenRegular(path);
     if (file == kNoFile)
         return false;
-    FileFacts facts;
-    const bool regular = FactsOf(file, &facts) && facts.regular;
     CloseFile(file);
-    return regular;
+    return true;
 }
 
 // Takes over the nine boxes and tests the positions; 0 when the command

@@ -16,26 +16,6 @@ const char* const kTargetNames[4] = {"Soft", "Hard", "Air", "Naval"};
 
 namespace {
 
-// Opens path read-only; kNoFile when it cannot be opened or is not a
-// regular file (a directory, device or FIFO is not an equipment file).
-// *length (when given) gets the file's length.
-FileHandle OpenRegular(const char* path, int64_t* length = nullptr)
-{
-    if (!path)
-        return kNoFile;
-    FileHandle file = OpenExisting(path, false);
-    if (file == kNoFile)
-        return kNoFile;
-    FileFacts facts;
-    if (!FactsOf(file, &facts) || !facts.regular) {
-        CloseFile(file);
-        return kNoFile;
-    }
-    if (length)
-        *length = facts.size;
-    return file;
-}
-
 void FillList(EqpList& list, uint16_t filter, uint16_t all, bool none)
 {
     list.Reset();
@@ -92,10 +72,11 @@ int LoadEQP(const char* path)
 
 int LoadAllEqp()
 {
-    int64_t len = 0;
-    FileHandle file = OpenRegular(szEqpName, &len);
+    FileFacts facts;
+    FileHandle file = OpenRegular(szEqpName, &facts);
     if (file == kNoFile)
         return 0;
+    const int64_t len = facts.size;
     uint8_t* buf = nullptr;
     if (len >= 0)
         buf = new (std::nothrow) uint8_t[static_cast<size_t>(len) + 1];

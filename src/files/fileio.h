@@ -46,6 +46,10 @@ bool FactsOf(FileHandle file, FileFacts* facts);
 // The same for the file at path, without opening it for reading; false when
 // nothing is there or it cannot be told.
 bool FactsAt(const char* path, FileFacts* facts);
+// Opens the file at path for reading when it is a regular file (not a
+// folder, device or FIFO; it never blocks), with its facts in *facts when
+// given; kNoFile otherwise.
+FileHandle OpenRegular(const char* path, FileFacts* facts = nullptr);
 
 // Reads up to count bytes at offset, going on after short reads and
 // interruptions; the number read (less at the end of the file), or -1 on an error.

@@ -40,11 +40,11 @@ int Fail(FileError err)
 // the editor's own bytes for another program's change.
 void AdoptDiskContent()
 {
-    FileHandle file = OpenExisting(szFileName, false);
+    FileFacts facts;
+    FileHandle file = OpenRegular(szFileName, &facts);
     if (file == kNoFile)
         return;
-    FileFacts facts;
-    if (FactsOf(file, &facts) && facts.regular && facts.size <= static_cast<int64_t>(kMaxGameSize)) {
+    if (facts.size <= static_cast<int64_t>(kMaxGameSize)) {
         std::vector<uint8_t> now(static_cast<size_t>(facts.size));
         if (ReadAt(file, now.data(), now.size(), 0) == static_cast<ssize_t>(now.size()))
             g_onDisk.swap(now);

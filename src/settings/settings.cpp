@@ -114,14 +114,9 @@ struct Chain {
 // the end, as it stands on disk.
 bool ReadWhole(const char* path, std::string* text)
 {
-    FileHandle file = OpenExisting(path, false);
+    FileHandle file = OpenRegular(path);
     if (file == kNoFile)
         return false;
-    FileFacts facts;
-    if (!FactsOf(file, &facts) || !facts.regular) {
-        CloseFile(file);
-        return false;
-    }
     uint8_t buf[4096];
     int64_t at = 0;
     ssize_t n;
