@@ -538,6 +538,21 @@ void Answer(const Program& prog, const Message& m, int id)
 
 // ---- the File Open chooser -----------------------------------------------------
 
+// Types path into the chooser's file name box (the only visible edit box
+// in it) and presses Open.
+void TypeAndOpen(HWND chooser, const std::string& path)
+{
+    HWND name = nullptr;
+    for (HWND w : Children(chooser))
+        if (ClassOf(w) == "Edit" && IsWindowVisible(w))
+            name = w;
+    if (!name)
+        Fail("the File Open chooser has no file name box");
+    const std::wstring typed = W(path);
+    Ask(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed.c_str()));
+    PostMessageW(chooser, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(chooser, IDOK)));
+}
+
 // Answers the system's File Open chooser, opened over the dialog owner:
 // checks its file type and the folder it opened in, types the full path into
 // its file name box and presses Open.
@@ -554,16 +569,7 @@ void Choose(const Program& prog, HWND owner, const std::string& path, const std:
                                        " stays enabled while the File Open chooser is up (the chooser is not "
                                        "modal to it: its owner is " +
                                        (GetWindow(chooser, GW_OWNER) ? "another window" : "none") + ")");
-    // Its file name box: the only visible edit box in it.
-    HWND name = nullptr;
-    for (HWND w : Children(chooser))
-        if (ClassOf(w) == "Edit" && IsWindowVisible(w))
-            name = w;
-    if (!name)
-        Fail("the File Open chooser has no file name box");
-    const std::wstring typed = W(path);
-    Ask(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed.c_str()));
-    PostMessageW(chooser, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(chooser, IDOK)));
+    TypeAndOpen(chooser, path);
     prog.WaitGone(chooser, "the File Open chooser");
 }
 
@@ -905,16 +911,7 @@ void LongPathRefused(const Program& prog, const Dialog& main, const World& w)
     const auto rows = main.rows(101);
 
     main.click(140);
-    const HWND chooser = prog.Wait(L"Open");
-    HWND name = nullptr;
-    for (HWND c : Children(chooser))
-        if (ClassOf(c) == "Edit" && IsWindowVisible(c))
-            name = c;
-    if (!name)
-        Fail("the File Open chooser has no file name box");
-    const std::wstring typed = W(path);
-    Ask(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed.c_str()));
-    PostMessageW(chooser, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(chooser, IDOK)));
+    TypeAndOpen(prog.Wait(L"Open"), path);
     const Message m = ExpectMessage(prog, L"Error",
                                     L"The path of this file is too long: at most 79 characters can be used.\n"
                                     L"Move the file to a folder with a shorter path.");
