@@ -13,6 +13,7 @@
 # (default 300) in ms.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
+. "$here/tools/headless.sh"
 
 if [ "${1:-}" != "--in-session" ]; then
   runs="${1:-11}"
@@ -26,7 +27,7 @@ if [ "${1:-}" != "--in-session" ]; then
   work="$(mktemp -d /tmp/redar-plain.XXXXXX)"
   xvfb=""
   cleanup() {
-    if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; fi
+    stop_xvfb
     rm -rf "$work"
   }
   trap cleanup EXIT
@@ -39,15 +40,7 @@ if [ "${1:-}" != "--in-session" ]; then
   printf '%s/ZEVOZIDI.EQP\r\n%s\r\n599 15 255 255 8 50 1 1 1 1 1 1 ' "$work/prog" "$work/prog" >"$work/prog/redar.ini"
   cp "$build/REDAR.EXE" "$build/bench/plain_dialog" "$work/prog/"
 
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-  xvfb=$!
-  for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    kill -0 "$xvfb" 2>/dev/null || { cat "$work/xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1; }
-    sleep 0.1
-  done
-  [ -s "$work/display" ] || { echo "Xvfb gave no display in 10 s" >&2; exit 1; }
-  export DISPLAY=":$(head -n1 "$work/display")"
+  start_xvfb "$work" || exit 1
   export HOME="$work/home" XDG_RUNTIME_DIR="$work/run" XDG_CONFIG_HOME="$work/home/.config" \
     XDG_CACHE_HOME="$work/home/.cache" XDG_DATA_HOME="$work/home/.local/share" TMPDIR="$work/tmp"
   unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS QT_QPA_PLATFORM QT_LINUX_ACCESSIBILITY_ALWAYS_ON

@@ -22,25 +22,16 @@ for f in "$linux/REDAR.EXE" "$linux/tools/redar-gen" "$win/REDAR.EXE" "$win/bare
 done
 
 work="$(mktemp -d /tmp/redar-bench.XXXXXX)"
-display=80
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
-  display=$((display + 1))
-done
-Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-export WINEPREFIX="$win/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+. "$here/tools/headless.sh"
 cleanup() {
-  wineserver -k >/dev/null 2>&1 || true
-  kill "$xvfb" 2>/dev/null || true
+  stop_wine
+  stop_xvfb
   rm -rf "$work"
 }
 trap cleanup EXIT
-for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
-export DISPLAY=":$display"
+start_xvfb "$work"
+start_wine "$win/wineprefix"
 unset QT_QPA_PLATFORM
-mkdir -p "$WINEPREFIX"
-wineboot -i >/dev/null 2>&1
-wineserver -p >/dev/null 2>&1 || true
 
 # One program folder per edition, each with the samples and its settings.
 setup() { # folder, path of the folder as the program sees it, separator

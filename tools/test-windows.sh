@@ -12,29 +12,14 @@ cmake -S "$here" -B "$win" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w6
   -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON >/dev/null
 cmake --build "$win" -j"$(nproc)"
 
-# A display of its own: the first free one from :70 on.
-display=70
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
-  display=$((display + 1))
-done
-Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-export WINEPREFIX="$win/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+. "$here/tools/headless.sh"
 cleanup() {
-  wineserver -k >/dev/null 2>&1 || true
-  kill "$xvfb" 2>/dev/null || true
+  stop_wine
+  stop_xvfb
 }
 trap cleanup EXIT
-for _ in $(seq 100); do
-  [ -e "/tmp/.X11-unix/X$display" ] && break
-  sleep 0.1
-done
-export DISPLAY=":$display"
-mkdir -p "$WINEPREFIX"
-wineserver -p >/dev/null 2>&1 || true
-# The prefix and Wine's own background processes, started here so that
-# they hold none of CTest's output pipes.
-wineboot -i >/dev/null 2>&1 </dev/null
+start_xvfb "$win"
+start_wine "$win/wineprefix"
 # Tests that start REDAR.EXE run one after the other: a second editor
 # running beside the first would be taken for a second start.
 ctest --test-dir "$win" --output-on-failure

@@ -5,6 +5,8 @@
 #   run.sh PATH/REDAR.EXE PATH/redar-gen
 # Needs xvfb, dbus, at-spi2-core, python3-pyatspi and xdotool (tools/deps.sh).
 set -euo pipefail
+# shellcheck source=../../tools/headless.sh
+. "$(dirname "$0")/../../tools/headless.sh"
 
 if [ "${1:-}" != "--in-session" ]; then
   [ $# -eq 2 ] || { echo "usage: run.sh REDAR.EXE redar-gen" >&2; exit 2; }
@@ -20,7 +22,7 @@ if [ "${1:-}" != "--in-session" ]; then
   work="$(mktemp -d /tmp/redar-a11y.XXXXXX)"
   xvfb=""
   cleanup() {
-    if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; fi
+    stop_xvfb
     rm -rf "$work"
   }
   trap cleanup EXIT
@@ -33,16 +35,7 @@ if [ "${1:-}" != "--in-session" ]; then
   printf '%s\r\n%s\r\n%s\r\n' "$work/game/ZEVOZIDI.EQP" "$work/game" \
     "599 15 255 255 8 50 1 1 1 1 1 1 " >"$work/game/redar.ini"
 
-  # Xvfb picks a free display itself and writes its number to fd 3.
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-  xvfb=$!
-  for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    kill -0 "$xvfb" 2>/dev/null || { cat "$work/xvfb.log" >&2; echo "run.sh: Xvfb did not start" >&2; exit 1; }
-    sleep 0.1
-  done
-  [ -s "$work/display" ] || { echo "run.sh: Xvfb gave no display in 10 s" >&2; exit 1; }
-  export DISPLAY=":$(head -n1 "$work/display")"
+  start_xvfb "$work" 1024x768x24 || exit 1
   # The program runs once per user and folder, answering later starts
   # through a socket in TMPDIR: a private TMPDIR keeps an editor the user has
   # open from the same build (or a parallel run) from taking this start over.

@@ -1,0 +1,44 @@
+# Sourced by the scripts that need a headless X server, and Wine, of their own.
+#   start_xvfb FOLDER [SCREEN]   starts Xvfb on a display it picks itself
+#                                (its number written to FOLDER/display, its
+#                                messages to FOLDER/xvfb.log), sets xvfb to
+#                                its process and exports DISPLAY
+#   stop_xvfb                    ends it
+#   start_wine PREFIX            exports the Wine settings for that prefix,
+#                                keeps one wineserver up and makes the prefix
+#   stop_wine                    ends that wineserver and what runs under it
+start_xvfb() {
+  local folder="$1" screen="${2:-1280x1024x24}"
+  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$folder/display" 2>"$folder/xvfb.log" &
+  xvfb=$!
+  for _ in $(seq 100); do
+    [ -s "$folder/display" ] && break
+    kill -0 "$xvfb" 2>/dev/null || { cat "$folder/xvfb.log" >&2; echo "Xvfb did not start" >&2; return 1; }
+    sleep 0.1
+  done
+  [ -s "$folder/display" ] || { echo "Xvfb gave no display in 10 s" >&2; return 1; }
+  export DISPLAY=":$(head -n1 "$folder/display")"
+}
+
+stop_xvfb() {
+  if [ -n "${xvfb:-}" ]; then
+    kill "$xvfb" 2>/dev/null || true
+    wait "$xvfb" 2>/dev/null || true
+  fi
+}
+
+start_wine() {
+  export WINEPREFIX="$1" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  wine_prefix="$WINEPREFIX"
+  mkdir -p "$WINEPREFIX"
+  wineserver -p >/dev/null 2>&1 || true
+  # The prefix and Wine's own background processes, started here so that
+  # they hold no output pipe of whoever runs the programs later.
+  wineboot -i >/dev/null 2>&1 </dev/null
+}
+
+stop_wine() {
+  if [ -n "${wine_prefix:-}" ]; then
+    WINEPREFIX="$wine_prefix" wineserver -k >/dev/null 2>&1 || true
+  fi
+}
