@@ -4,6 +4,7 @@
 #include "editor/savecmd.h"
 
 #include <cstdio>
+#include <string>
 
 #include "editor/limits.h"
 #include "editor/state.h"
@@ -69,14 +70,54 @@ int TakeOverBoxes(HWND dlg)
     return 1;
 }
 
+// Before the first Save over the loaded game, what the file holds is kept
+// in "<file>.bak" beside it; when that cannot be done the player decides
+// whether to save without it. 0 when Save must not go on.
+int KeepCopyFirst(HWND dlg)
+{
+    if (!BackupDue())
+        return 1;
+    WriteFailure why = WriteFailure::None;
+    if (KeepBackup(&why))
+        return 1;
+    const std::string copy = BackupName();
+    char text[480];
+    std::snprintf(text, sizeof text,
+                  "Cannot keep a copy of the saved game as\n%s:\n%s\n\n"
+                  "Save over %s without a copy?",
+                  copy.c_str(), WriteFailureText(why), szFileName);
+    if (MessageBox(dlg, text, "Note", MB_YESNO | MB_DEFBUTTON2 | MB_ICONEXCLAMATION) != IDYES)
+        return 0;
+    SkipBackup();
+    return 1;
+}
+
+void TellSaveFailed(HWND dlg)
+{
+    std::string text = std::string("Cannot save ") + szFileName + ":\n" + FileErrorText(LastFileError);
+    // A write that failed after it had changed the file leaves it part new,
+    // part old: the player must know, and where the game as it was is kept.
+    if (SaveDamaged()) {
+        text += "\n\nThe saved game on disk may be damaged.";
+        if (BackupKept())
+            text += " The copy from before,\n" + BackupName() + ",\nholds the game as it was.";
+        else
+            text += " No copy of it was kept.";
+        text += "\n\nThe edits are kept: Save again once the cause is put right.";
+    }
+    MessageBox(dlg, text.c_str(), "Error", MB_OK | MB_ICONEXCLAMATION);
+}
+
 } // namespace
 
 void CmdSave(HWND dlg)
 {
     if (!LOAD || !TakeOverBoxes(dlg))
         return;
-    // A newer game written by another program is not overwritten unasked.
-    if (DiskChanged() && MayHoldNewerGame(szFileName)) {
+    // A newer game written by another program is not overwritten unasked,
+    // and when it is, the copy is made again from it: it is never lost.
+    const bool onDisk = MayHoldNewerGame(szFileName);
+    if (onDisk && DiskChanged()) {
         char text[240];
         std::snprintf(text, sizeof text,
                       "%s\nhas changed on disk since it was loaded.\n\n"
@@ -84,13 +125,17 @@ void CmdSave(HWND dlg)
                       szFileName);
         if (MessageBox(dlg, text, "Note", MB_YESNO | MB_DEFBUTTON2 | MB_ICONEXCLAMATION) != IDYES)
             return;
+        BackupAgain();
     }
+    // A file that is gone or cannot be read has nothing to copy; Save then
+    // tells why it cannot write there.
+    if (onDisk && !KeepCopyFirst(dlg))
+        return;
     if (!Save()) {
-        char text[240];
-        std::snprintf(text, sizeof text, "Cannot save %s:\n%s", szFileName,
-                      FileErrorText(LastFileError));
-        MessageBox(dlg, text, "Error", MB_OK | MB_ICONEXCLAMATION);
+        TellSaveFailed(dlg);
+        return;
     }
+    EditsSaved();
 }
 
 void CmdSwitch(HWND dlg)

@@ -13,6 +13,7 @@
 #include "shell/app.h"
 #include "shell/chooser.h"
 
+HWND hDlgEdit = nullptr;
 int AXIS = 1;
 int LOAD = 0;
 int EQP = 1;
@@ -21,6 +22,7 @@ int16_t CurIdx = 0;
 
 void ResetEditorState()
 {
+    hDlgEdit = nullptr;
     AXIS = 1;
     LOAD = 0;
     EQP = 1;
@@ -29,6 +31,26 @@ void ResetEditorState()
 }
 
 namespace {
+
+// While the session is kept from ending for the unsaved edits.
+bool g_blockingEnd = false;
+
+void Unblock()
+{
+    if (g_blockingEnd)
+        ShutdownBlockReasonDestroy(hwndParent);
+    g_blockingEnd = false;
+}
+
+// The file's name without its folders, as the system shows it.
+const char* BaseName(const char* path)
+{
+    const char* name = path;
+    for (const char* c = path; *c; ++c)
+        if (*c == '/' || *c == '\\' || *c == ':')
+            name = c + 1;
+    return name;
+}
 
 // Changes that no Save has written are only dropped when the user agrees;
 // No, the default, goes back to editing.
@@ -39,7 +61,10 @@ bool MayDiscard(HWND dlg)
     char text[160];
     std::snprintf(text, sizeof text, "%s\nhas changes that are not saved.\n\nDiscard them?",
                   szFileName);
-    return MessageBox(dlg, text, "Note", MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) == IDYES;
+    if (MessageBox(dlg, text, "Note", MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
+        return false;
+    Unblock();
+    return true;
 }
 
 void CmdExit(HWND dlg)
@@ -47,6 +72,7 @@ void CmdExit(HWND dlg)
     if (!MayDiscard(dlg))
         return;
     FreeImage();
+    hDlgEdit = nullptr;
     EndDialog(dlg, 0);
 }
 
@@ -72,6 +98,7 @@ void CmdLoad(HWND dlg)
     SetCaption(dlg);
     ApplyMapSize(GetScenario());
     LOAD = 1;
+    Unblock();
 }
 
 void CmdSelect(HWND dlg)
@@ -138,6 +165,28 @@ bool GuardHolds(unsigned guard, WORD notify)
 
 } // namespace
 
+void EditsSaved()
+{
+    Unblock();
+}
+
+int MayEndSession(HWND wnd, LPARAM lParam)
+{
+    if (!hDlgEdit || !EditsPending(hDlgEdit)) {
+        Unblock();
+        return 1;
+    }
+    if (MayAskAtEndSession(lParam) && MayDiscard(hDlgEdit))
+        return 1;
+    // The edits and the dialog stay exactly as they are; the system tells
+    // the player why the session does not end.
+    char reason[120];
+    std::snprintf(reason, sizeof reason, "Unsaved edits in %s", BaseName(szFileName));
+    ShutdownBlockReasonCreate(wnd, reason);
+    g_blockingEnd = true;
+    return 0;
+}
+
 int TvkEdit(HWND owner)
 {
     return static_cast<int>(DialogBox(hInst, "Tarvok2", owner, TVKDLGPROC));
@@ -146,6 +195,7 @@ int TvkEdit(HWND owner)
 INT_PTR CALLBACK TVKDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg == WM_INITDIALOG) {
+        hDlgEdit = dlg;
         RequireControls(dlg, {1, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112,
                               113, 114, 115, 116, 117, 118, 120, 121, 122, 123, 124, 125, 126,
                               127, 128, 129, 130, 131, 132, 133, 134, 135, 140});

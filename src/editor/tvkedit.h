@@ -4,6 +4,16 @@
 #include "platform/win.h"
 
 int TvkEdit(HWND owner);
+// The main editor dialog while it is open, else null.
+extern HWND hDlgEdit;
+// The desktop session asks to end (WM_QUERYENDSESSION to the main window
+// wnd): 1 when nothing unsaved stands in the way, or when the player, asked
+// where the platform allows it, agrees to discard the edits. Otherwise 0,
+// with a reason that names the game given to the system; the dialog and
+// its edits stay as they are.
+int MayEndSession(HWND wnd, LPARAM lParam);
+// Save has written the edits: nothing keeps the session from ending now.
+void EditsSaved();
 INT_PTR CALLBACK TVKDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // Appends the used slots of side to the unit list and PosArr, selects entry 0.

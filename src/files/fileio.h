@@ -27,19 +27,22 @@ enum class OpenFailure {
     None,
     Missing,  // no such file (a folder on its path may be missing too)
     ReadOnly, // it exists and may be read, but not written
+    InUse,    // another program holds it open without sharing it (Windows)
     Other,    // anything else: no permission at all, a folder, ...
 };
 
 // Opens the existing file at path for reading, or for reading and writing;
 // never creates or truncates it, and never blocks (a FIFO opens at once and
-// is then found not to be a regular file). kNoFile when it cannot be
-// opened, with *why (when given) telling why.
+// is then found not to be a regular file). Opened for writing, no other
+// program may write it while it is open (on Windows; POSIX has no such
+// rule). kNoFile when it cannot be opened, with *why (when given) telling why.
 FileHandle OpenExisting(const char* path, bool write, OpenFailure* why = nullptr);
 
 struct FileFacts {
     bool regular = false;  // a plain file on a disk: no folder, device or pipe
     bool readOnly = false; // marked read-only by its owner (write bits, the attribute)
     int64_t size = 0;      // its length in bytes
+    int64_t changed = 0;   // when its content or status last changed, in the system's ticks
 };
 // The facts of an open file; false when they cannot be told.
 bool FactsOf(FileHandle file, FileFacts* facts);
@@ -67,13 +70,28 @@ bool Flush(FileHandle file);
 // Closes file; false when the close reports an error (a write may be lost).
 bool CloseFile(FileHandle file);
 
+// Why a file could not be written.
+enum class WriteFailure {
+    None,
+    FolderLocked, // the folder may not be written (no permission)
+    DiskReadOnly, // the disk or file system is read-only
+    DiskFull,     // no room left (or over the quota)
+    NotAFile,     // a folder or other non-file stands at the path
+    ReadOnly,     // a file marked read-only stands at the path
+    InUse,        // another program holds the file open (Windows)
+    Unreadable,   // what was to be written out could not be read
+    Failed,       // anything else
+};
+// A short English sentence for why, e.g. "The disk is full."
+const char* WriteFailureText(WriteFailure why);
+
 // Writes size bytes as the whole new content of path: into a temporary file
 // beside it, flushed, then moved over the old one in one step, so that a
 // failed write never leaves a cut file. The old file's permissions (or
 // attributes) are kept; a new one gets the usual ones. A path that exists
 // but is not a regular file, or may not be written, is left as it is.
-// true when the new content is in place.
-bool ReplaceWhole(const char* path, const void* data, size_t size);
+// true when the new content is in place; otherwise *why (when given) tells why.
+bool ReplaceWhole(const char* path, const void* data, size_t size, WriteFailure* why = nullptr);
 
 #ifndef _WIN32
 // A file held in memory, for runs of the real readers and writers many

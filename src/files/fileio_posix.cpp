@@ -25,6 +25,27 @@ void Facts(const struct stat& st, FileFacts* facts)
     facts->regular = S_ISREG(st.st_mode);
     facts->readOnly = NoWriteBits(st);
     facts->size = static_cast<int64_t>(st.st_size);
+    // The status change time moves with every write, and also with a
+    // rename over the file; the modification time can be set back.
+    facts->changed = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+}
+
+WriteFailure WriteFailureOf(int err)
+{
+    switch (err) {
+    case EACCES:
+    case EPERM:
+        return WriteFailure::FolderLocked;
+    case EROFS:
+        return WriteFailure::DiskReadOnly;
+    case ENOSPC:
+    case EDQUOT:
+        return WriteFailure::DiskFull;
+    case EISDIR:
+        return WriteFailure::NotAFile;
+    default:
+        return WriteFailure::Failed;
+    }
 }
 
 OpenFailure Why(const char* path, int err)
@@ -254,38 +275,62 @@ bool CloseFile(FileHandle file)
     return close(file) == 0;
 }
 
-bool ReplaceWhole(const char* path, const void* data, size_t size)
+bool ReplaceWhole(const char* path, const void* data, size_t size, WriteFailure* why)
 {
-    if (MemoryFile* m = g_memory.empty() ? nullptr : MemoryAt(path)) {
-        if (m->readOnly)
+    WriteFailure failure = WriteFailure::None;
+    const bool done = [&] {
+        if (MemoryFile* m = g_memory.empty() ? nullptr : MemoryAt(path)) {
+            if (m->readOnly) {
+                failure = WriteFailure::ReadOnly;
+                return false;
+            }
+            const uint8_t* bytes = static_cast<const uint8_t*>(data);
+            m->bytes.assign(bytes, bytes + size);
+            return true;
+        }
+        // A file that may not be written stays as it is, as it would for a
+        // plain open for writing (a superuser included).
+        struct stat st;
+        bool exists = stat(path, &st) == 0;
+        if (exists && !S_ISREG(st.st_mode)) {
+            failure = WriteFailure::NotAFile;
             return false;
-        const uint8_t* bytes = static_cast<const uint8_t*>(data);
-        m->bytes.assign(bytes, bytes + size);
-        return true;
-    }
-    // A file that may not be written stays as it is, as it would for a
-    // plain open for writing (a superuser included).
-    struct stat st;
-    bool exists = stat(path, &st) == 0;
-    if (exists && (!S_ISREG(st.st_mode) || access(path, W_OK) != 0 || NoWriteBits(st)))
-        return false;
-    mode_t mode = exists ? (st.st_mode & 07777) : 0;
-    if (!exists) {
-        mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
-    }
+        }
+        if (exists && (access(path, W_OK) != 0 || NoWriteBits(st))) {
+            failure = errno == EROFS ? WriteFailure::DiskReadOnly : WriteFailure::ReadOnly;
+            return false;
+        }
+        mode_t mode = exists ? (st.st_mode & 07777) : 0;
+        if (!exists) {
+            mode_t mask = umask(0);
+            umask(mask);
+            mode = 0666 & ~mask;
+        }
 
-    std::string temp = std::string(path) + ".XXXXXX";
-    int fd = mkstemp(temp.data());
-    if (fd < 0)
-        return false;
-    bool ok = WriteAll(fd, data, size) && fchmod(fd, mode) == 0 && fsync(fd) == 0;
-    if (close(fd) != 0)
-        ok = false;
-    if (!ok || std::rename(temp.c_str(), path) != 0) {
-        unlink(temp.c_str());
-        return false;
-    }
-    return true;
+        std::string temp = std::string(path) + ".XXXXXX";
+        int fd = mkstemp(temp.data());
+        if (fd < 0) {
+            failure = WriteFailureOf(errno);
+            return false;
+        }
+        errno = 0;
+        bool ok = WriteAll(fd, data, size) && fchmod(fd, mode) == 0 && fsync(fd) == 0;
+        int err = errno;
+        if (close(fd) != 0 && ok) {
+            ok = false;
+            err = errno;
+        }
+        if (ok && std::rename(temp.c_str(), path) != 0) {
+            ok = false;
+            err = errno;
+        }
+        if (!ok) {
+            failure = WriteFailureOf(err);
+            unlink(temp.c_str());
+        }
+        return ok;
+    }();
+    if (why)
+        *why = failure;
+    return done;
 }

@@ -24,15 +24,23 @@ HANDLE Win(FileHandle file)
 
 HANDLE Open(const char* path, DWORD access)
 {
-    // No FILE_FLAG_BACKUP_SEMANTICS: a folder does not open.
-    return CreateFileA(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    // No FILE_FLAG_BACKUP_SEMANTICS: a folder does not open. A file opened
+    // for writing may be read by others meanwhile, not written.
+    const DWORD share = (access & GENERIC_WRITE) ? FILE_SHARE_READ : FILE_SHARE_READ | FILE_SHARE_WRITE;
+    return CreateFileA(path, access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+bool InUse(DWORD err)
+{
+    return err == ERROR_SHARING_VIOLATION || err == ERROR_LOCK_VIOLATION;
 }
 
 OpenFailure Why(const char* path, DWORD err, bool write)
 {
     if (err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND)
         return OpenFailure::Missing;
+    if (InUse(err))
+        return OpenFailure::InUse;
     if (!write || (err != ERROR_ACCESS_DENIED && err != ERROR_WRITE_PROTECT))
         return OpenFailure::Other;
     // Access denied for writing: read-only when it is a file marked so, or
@@ -63,6 +71,24 @@ int ErrnoOf(DWORD err)
         return EACCES;
     default:
         return EIO;
+    }
+}
+
+WriteFailure WriteFailureOf(DWORD err)
+{
+    switch (err) {
+    case ERROR_ACCESS_DENIED:
+        return WriteFailure::FolderLocked;
+    case ERROR_WRITE_PROTECT:
+        return WriteFailure::DiskReadOnly;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return WriteFailure::DiskFull;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return WriteFailure::InUse;
+    default:
+        return WriteFailure::Failed;
     }
 }
 
@@ -131,6 +157,7 @@ bool FactsOf(FileHandle file, FileFacts* facts)
     facts->regular = (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
     facts->readOnly = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
     facts->size = Join(info.nFileSizeHigh, info.nFileSizeLow);
+    facts->changed = Join(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime);
     return true;
 }
 
@@ -142,6 +169,7 @@ bool FactsAt(const char* path, FileFacts* facts)
     facts->regular = (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
     facts->readOnly = (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
     facts->size = facts->regular ? Join(data.nFileSizeHigh, data.nFileSizeLow) : 0;
+    facts->changed = Join(data.ftLastWriteTime.dwHighDateTime, data.ftLastWriteTime.dwLowDateTime);
     return true;
 }
 
@@ -227,50 +255,87 @@ bool CloseFile(FileHandle file)
     return CloseHandle(Win(file)) != 0;
 }
 
-bool ReplaceWhole(const char* path, const void* data, size_t size)
+bool ReplaceWhole(const char* path, const void* data, size_t size, WriteFailure* why)
 {
-    if (!path)
-        return false;
-    // A file that may not be written stays as it is: a folder or device, a
-    // file marked read-only, or one whose access list forbids writing. Only
-    // a path where nothing is gets a new file.
-    const DWORD attrs = GetFileAttributesA(path);
-    HANDLE probe = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    const bool exists = probe != INVALID_HANDLE_VALUE;
-    if (!exists && GetLastError() != ERROR_FILE_NOT_FOUND)
-        return false;
-    if (exists) {
-        const bool disk = GetFileType(probe) == FILE_TYPE_DISK;
-        CloseHandle(probe);
-        if (!disk || attrs == INVALID_FILE_ATTRIBUTES
-            || (attrs & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_READONLY)))
+    WriteFailure failure = WriteFailure::None;
+    const bool done = [&] {
+        if (!path) {
+            failure = WriteFailure::Failed;
             return false;
-    }
-    // The new file gets the old one's attributes; the move keeps them.
-    const DWORD keep = exists ? attrs & (FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM) : 0;
+        }
+        // A file that may not be written stays as it is: a folder or device, a
+        // file marked read-only, or one whose access list forbids writing. Only
+        // a path where nothing is gets a new file.
+        const DWORD attrs = GetFileAttributesA(path);
+        if (attrs != INVALID_FILE_ATTRIBUTES && (attrs & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE))) {
+            failure = WriteFailure::NotAFile;
+            return false;
+        }
+        if (attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_READONLY)) {
+            failure = WriteFailure::ReadOnly;
+            return false;
+        }
+        HANDLE probe = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const bool exists = probe != INVALID_HANDLE_VALUE;
+        if (!exists && GetLastError() != ERROR_FILE_NOT_FOUND) {
+            const DWORD err = GetLastError();
+            failure = err == ERROR_ACCESS_DENIED ? WriteFailure::ReadOnly : WriteFailureOf(err);
+            return false;
+        }
+        if (exists) {
+            const bool disk = GetFileType(probe) == FILE_TYPE_DISK;
+            CloseHandle(probe);
+            if (!disk || attrs == INVALID_FILE_ATTRIBUTES) {
+                failure = WriteFailure::NotAFile;
+                return false;
+            }
+        }
+        // The new file gets the old one's attributes; the move keeps them.
+        const DWORD keep = exists ? attrs & (FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM) : 0;
 
-    // A name beside the target that nothing else holds: CREATE_NEW refuses
-    // one that exists, and the next number is tried.
-    static unsigned serial = 0;
-    std::string temp;
-    HANDLE h = INVALID_HANDLE_VALUE;
-    for (int attempt = 0; attempt < 100 && h == INVALID_HANDLE_VALUE; ++attempt) {
-        temp = std::string(path) + ".tmp" + std::to_string(GetCurrentProcessId()) + "-"
-               + std::to_string(GetTickCount()) + "-" + std::to_string(serial++);
-        h = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, keep ? keep : FILE_ATTRIBUTE_NORMAL,
-                        nullptr);
-        if (h == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS)
+        // A name beside the target that nothing else holds: CREATE_NEW refuses
+        // one that exists, and the next number is tried.
+        static unsigned serial = 0;
+        std::string temp;
+        HANDLE h = INVALID_HANDLE_VALUE;
+        for (int attempt = 0; attempt < 100 && h == INVALID_HANDLE_VALUE; ++attempt) {
+            temp = std::string(path) + ".tmp" + std::to_string(GetCurrentProcessId()) + "-"
+                   + std::to_string(GetTickCount()) + "-" + std::to_string(serial++);
+            h = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, keep ? keep : FILE_ATTRIBUTE_NORMAL,
+                            nullptr);
+            const DWORD err = GetLastError();
+            if (h == INVALID_HANDLE_VALUE && err != ERROR_FILE_EXISTS && err != ERROR_ALREADY_EXISTS) {
+                failure = WriteFailureOf(err);
+                return false;
+            }
+        }
+        if (h == INVALID_HANDLE_VALUE) {
+            failure = WriteFailure::Failed;
             return false;
-    }
-    if (h == INVALID_HANDLE_VALUE)
-        return false;
-    bool ok = WriteAll(h, data, size) && FlushFileBuffers(h);
-    if (!CloseHandle(h))
-        ok = false;
-    if (!ok || !MoveFileExA(temp.c_str(), path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        DeleteFileA(temp.c_str());
-        return false;
-    }
-    return true;
+        }
+        bool ok = WriteAll(h, data, size) && FlushFileBuffers(h);
+        DWORD err = ok ? NO_ERROR : GetLastError();
+        if (!CloseHandle(h) && ok) {
+            ok = false;
+            err = GetLastError();
+        }
+        // A target that another program holds open refuses the move with a
+        // sharing violation, or with access denied where it was opened
+        // without FILE_SHARE_DELETE.
+        if (ok && !MoveFileExA(temp.c_str(), path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            ok = false;
+            err = GetLastError();
+            if (err == ERROR_ACCESS_DENIED && exists)
+                err = ERROR_SHARING_VIOLATION;
+        }
+        if (!ok) {
+            failure = WriteFailureOf(err);
+            DeleteFileA(temp.c_str());
+        }
+        return ok;
+    }();
+    if (why)
+        *why = failure;
+    return done;
 }

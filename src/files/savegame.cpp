@@ -4,8 +4,10 @@
 #include "files/fileio.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <new>
+#include <thread>
 #include <vector>
 
 uint8_t* DStr = nullptr;
@@ -22,11 +24,60 @@ namespace {
 // and DiskChanged compare against them.
 std::vector<uint8_t> g_onDisk;
 
+// Whether the last failed Save left the file neither old nor new.
+bool g_damaged = false;
+
+// The copy from before the first Save of the loaded game.
+enum class Backup { Due, Kept, Skipped };
+Backup g_backup = Backup::Due;
+
+// A game the game itself is writing at this moment is not taken half old,
+// half new: the file is read twice, with its facts before and after, and
+// taken only when all four agree. Otherwise it is read again a little later.
+constexpr int kReadTries = 5;
+constexpr auto kReadPause = std::chrono::milliseconds(40);
+
+// The whole regular file into *out, as it stood at one moment; *facts are
+// its facts then. A file longer than kMaxGameSize is refused unread.
+FileError ReadSteady(FileHandle file, std::vector<uint8_t>* out, FileFacts* facts)
+{
+    for (int attempt = 0; attempt < kReadTries; ++attempt) {
+        if (attempt)
+            std::this_thread::sleep_for(kReadPause);
+        FileFacts before, after;
+        if (!FactsOf(file, &before) || !before.regular)
+            return FileError::CannotOpen;
+        if (before.size > static_cast<int64_t>(kMaxGameSize))
+            return FileError::TooLong;
+        // One byte more than the length is asked for, to see a file grow.
+        const size_t ask = static_cast<size_t>(before.size) + 1;
+        std::vector<uint8_t> first(ask), second(ask);
+        const ssize_t n1 = ReadAt(file, first.data(), ask, 0);
+        const ssize_t n2 = ReadAt(file, second.data(), ask, 0);
+        if (n1 < 0 || n2 < 0)
+            return FileError::ReadFailed;
+        if (!FactsOf(file, &after))
+            return FileError::ReadFailed;
+        if (n1 == before.size && n2 == n1 && after.size == before.size && after.changed == before.changed
+            && std::memcmp(first.data(), second.data(), static_cast<size_t>(n1)) == 0) {
+            first.resize(static_cast<size_t>(n1));
+            out->swap(first);
+            *facts = after;
+            return FileError::None;
+        }
+    }
+    return FileError::Changing;
+}
+
 // A file that exists and may be read but not written is read-only; any
 // other failed open is a file that cannot be opened.
 FileError OpenError(OpenFailure why)
 {
-    return why == OpenFailure::ReadOnly ? FileError::ReadOnly : FileError::CannotOpen;
+    switch (why) {
+    case OpenFailure::ReadOnly: return FileError::ReadOnly;
+    case OpenFailure::InUse: return FileError::InUse;
+    default: return FileError::CannotOpen;
+    }
 }
 
 int Fail(FileError err)
@@ -35,21 +86,40 @@ int Fail(FileError err)
     return 0;
 }
 
-// After a write that failed part way the file holds some of the image: that
-// is now what the file is known to hold, so that the next Save does not take
-// the editor's own bytes for another program's change.
-void AdoptDiskContent()
+// The whole content of the regular file at path, up to limit bytes; false
+// when it cannot be read or is longer.
+bool ReadWhole(const char* path, size_t limit, std::vector<uint8_t>* out)
 {
     FileFacts facts;
-    FileHandle file = OpenRegular(szFileName, &facts);
+    FileHandle file = OpenRegular(path, &facts);
     if (file == kNoFile)
-        return;
-    if (facts.size <= static_cast<int64_t>(kMaxGameSize)) {
-        std::vector<uint8_t> now(static_cast<size_t>(facts.size));
-        if (ReadAt(file, now.data(), now.size(), 0) == static_cast<ssize_t>(now.size()))
-            g_onDisk.swap(now);
+        return false;
+    bool ok = facts.size >= 0 && facts.size <= static_cast<int64_t>(limit);
+    if (ok) {
+        std::vector<uint8_t> bytes(static_cast<size_t>(facts.size));
+        ok = ReadAt(file, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size());
+        if (ok)
+            out->swap(bytes);
     }
     CloseFile(file);
+    return ok;
+}
+
+// After a write that failed part way the file holds some of the image: that
+// is now what the file is known to hold, so that the next Save does not take
+// the editor's own bytes for another program's change. The file is damaged
+// when it is now neither the game it held before nor the image.
+void AdoptDiskContent()
+{
+    const std::vector<uint8_t> before = g_onDisk;
+    std::vector<uint8_t> now;
+    if (!ReadWhole(szFileName, kMaxGameSize, &now)) {
+        g_damaged = true;
+        return;
+    }
+    const bool isImage = now.size() == Size && std::memcmp(now.data(), DStr, Size) == 0;
+    g_damaged = now != before && !isImage;
+    g_onDisk.swap(now);
 }
 
 } // namespace
@@ -67,6 +137,8 @@ const char* FileErrorText(FileError err)
     case FileError::WriteFailed: return "The file could not be written.";
     case FileError::VerifyFailed: return "The file on disk does not match the saved game.";
     case FileError::Vanished: return "The file is gone or cannot be read.";
+    case FileError::InUse: return "The file is in use by another program.";
+    case FileError::Changing: return "The file kept changing while it was read. Load it again once the game has finished writing it.";
     }
     return "Unknown error.";
 }
@@ -100,33 +172,36 @@ int LoadPath(const char* path)
         err = FileError::CannotOpen;
     else if (facts.readOnly)
         err = FileError::ReadOnly;
-    const int64_t len = err == FileError::None ? facts.size : 0;
-    if (err == FileError::None && len < static_cast<int64_t>(kMinGameSize))
+    std::vector<uint8_t> bytes;
+    if (err == FileError::None)
+        err = ReadSteady(file, &bytes, &facts);
+    CloseFile(file);
+    if (err == FileError::None && bytes.size() < kMinGameSize)
         err = FileError::TooShort;
-    else if (err == FileError::None && len > static_cast<int64_t>(kMaxGameSize))
-        err = FileError::TooLong;
     uint8_t* buf = nullptr;
     if (err == FileError::None) {
-        buf = new (std::nothrow) uint8_t[static_cast<size_t>(len)];
-        if (!buf || ReadAt(file, buf, static_cast<size_t>(len), 0) != len)
+        buf = new (std::nothrow) uint8_t[bytes.size()];
+        if (!buf)
             err = FileError::ReadFailed;
+        else
+            std::memcpy(buf, bytes.data(), bytes.size());
     }
-    CloseFile(file);
-    if (err != FileError::None) {
-        delete[] buf;
+    if (err != FileError::None)
         return Fail(err);
-    }
     delete[] DStr;
     DStr = buf;
-    Size = static_cast<uint16_t>(len);
+    Size = static_cast<uint16_t>(bytes.size());
     std::strcpy(szFileName, path);
-    g_onDisk.assign(buf, buf + Size);
+    g_onDisk.swap(bytes);
+    g_damaged = false;
+    g_backup = Backup::Due;
     LastFileError = FileError::None;
     return 1;
 }
 
 int Save()
 {
+    g_damaged = false;
     if (!DStr)
         return Fail(FileError::WriteFailed);
     // Written in place: no create, no truncate, so the file keeps its
@@ -169,8 +244,11 @@ int Save()
     }
 
     file = OpenExisting(szFileName, false);
-    if (file == kNoFile)
+    if (file == kNoFile) {
+        // Written, but it cannot be read back to tell what it holds.
+        g_damaged = true;
         return Fail(FileError::VerifyFailed);
+    }
     std::vector<uint8_t> back(static_cast<size_t>(Size) + 1);
     ssize_t n = ReadAt(file, back.data(), back.size(), 0);
     CloseFile(file);
@@ -183,6 +261,53 @@ int Save()
     return 1;
 }
 
+int SaveDamaged()
+{
+    return g_damaged ? 1 : 0;
+}
+
+std::string BackupName()
+{
+    return std::string(szFileName) + ".bak";
+}
+
+int BackupDue()
+{
+    return DStr && g_backup == Backup::Due ? 1 : 0;
+}
+
+void BackupAgain()
+{
+    g_backup = Backup::Due;
+}
+
+void SkipBackup()
+{
+    g_backup = Backup::Skipped;
+}
+
+int BackupKept()
+{
+    return DStr && g_backup == Backup::Kept ? 1 : 0;
+}
+
+int KeepBackup(WriteFailure* why)
+{
+    // What is on disk now, whatever its length: a newer game written by
+    // another program is copied as it is.
+    constexpr size_t kMostCopied = size_t(64) << 20;
+    std::vector<uint8_t> now;
+    if (!ReadWhole(szFileName, kMostCopied, &now)) {
+        if (why)
+            *why = WriteFailure::Unreadable;
+        return 0;
+    }
+    if (!ReplaceWhole(BackupName().c_str(), now.data(), now.size(), why))
+        return 0;
+    g_backup = Backup::Kept;
+    return 1;
+}
+
 void FreeImage()
 {
     delete[] DStr;
@@ -190,6 +315,8 @@ void FreeImage()
     Size = 0;
     szFileName[0] = 0;
     g_onDisk.clear();
+    g_damaged = false;
+    g_backup = Backup::Due;
 }
 
 int DiskChanged()

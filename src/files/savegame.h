@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <sys/types.h>
 
 // The unit table lies 24005 bytes before the end of the file, so a saved game
@@ -34,6 +35,8 @@ enum class FileError {
     WriteFailed,  // the write, flush or close failed
     VerifyFailed, // the file read back differs from the image
     Vanished,     // the file is gone or unreadable since it was loaded
+    InUse,        // another program holds it open without sharing it
+    Changing,     // it kept changing while it was read (being written)
 };
 extern FileError LastFileError;
 // A short English sentence for err, e.g. "The file is read-only."
@@ -51,8 +54,31 @@ int Load();
 int LoadPath(const char* path);
 // Writes the image back over szFileName in place (no create, no truncate),
 // flushes it to disk and reads it back. 1 when the whole image is on disk;
-// 0 otherwise (LastFileError tells why); the image stays either way.
+// 0 otherwise (LastFileError tells why, SaveDamaged whether the file is now
+// neither the old game nor the new); the image stays either way.
 int Save();
+// 1 when the last Save failed after it had changed the file, so that the
+// file on disk now differs from both the game it held and the image (or
+// can no longer be read to tell); 0 otherwise.
+int SaveDamaged();
+
+// ---- the copy of the game from before the first Save ------------------------
+
+// The copy's path: szFileName with ".bak" after it ("camp.sv1.bak").
+std::string BackupName();
+// 1 while the loaded game has no copy yet: Load makes one due, and so does
+// a newer game on disk that the player agreed to overwrite (BackupAgain).
+int BackupDue();
+void BackupAgain();
+// Writes what szFileName holds on disk now to BackupName() as a new file:
+// written whole, flushed, then moved over an older copy, so that a failure
+// leaves the older copy and the game as they were. 1 when the copy is in
+// place (no longer due); 0 otherwise, with *why telling why.
+int KeepBackup(WriteFailure* why);
+// The player chose to save without a copy: none is due for this game.
+void SkipBackup();
+// 1 when a copy was made for the loaded game (BackupName holds it).
+int BackupKept();
 // The write Save uses, WriteSome by default; tests put one here that fails
 // part way to see that a failed write is reported and the image kept.
 extern ssize_t (*SaveWriteHook)(FileHandle file, const void* buf, size_t count);

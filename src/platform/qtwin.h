@@ -50,6 +50,7 @@ enum : UINT {
     WM_CLOSE = 0x0010,
     WM_QUERYENDSESSION = 0x0011,
     WM_QUIT = 0x0012,
+    WM_ENDSESSION = 0x0016,
     WM_INITDIALOG = 0x0110,
     WM_COMMAND = 0x0111,
 };
@@ -216,6 +217,20 @@ BOOL GetMessage(MSG* msg, HWND wnd, UINT first, UINT last);
 BOOL TranslateMessage(const MSG* msg);
 LRESULT DispatchMessage(const MSG* msg);
 void PostQuitMessage(int code);
+// Ends the program at once with code (only at the end of a desktop session).
+[[noreturn]] void ExitProcess(UINT code);
+
+// ---- the end of the desktop session -----------------------------------------
+
+// When the session manager asks whether the session may end (Qt's commit-data
+// request), the main window gets WM_QUERYENDSESSION; TRUE lets the session
+// end, FALSE cancels it. MayAskAtEndSession(lParam) tells whether the
+// program may ask the player first (the session manager allowed it).
+BOOL MayAskAtEndSession(LPARAM lParam);
+// The reason the program gives while it keeps the session from ending; the
+// session manager here has no place to show it, so it is only kept.
+BOOL ShutdownBlockReasonCreate(HWND wnd, const char* reason);
+BOOL ShutdownBlockReasonDestroy(HWND wnd);
 
 // The full path of the running program's file (see module.h).
 #include "platform/module.h"

@@ -1,5 +1,6 @@
 // The main window, the quit message and the single running instance.
 #include "platform/instance.h"
+#include "platform/session.h"
 #include "platform/win.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QPointer>
+#include <QSessionManager>
 #include <QSocketNotifier>
 #include <QWidget>
 #include <cerrno>
@@ -32,6 +34,16 @@ QHash<QString, WNDPROCFN>& Classes()
     static QHash<QString, WNDPROCFN> classes;
     return classes;
 }
+
+// The program's main window and its procedure, once created.
+QPointer<QWidget> mainWindow;
+WNDPROCFN mainProc = nullptr;
+// What the program gave as its reason to keep the session from ending.
+std::string blockReason;
+// lParam of WM_QUERYENDSESSION: the session manager lets the program ask
+// the player. (Windows never sets this bit: it is ENDSESSION_CLOSEAPP's
+// neighbour that no Windows message carries.)
+constexpr LPARAM kMayAsk = 0x2;
 
 bool quitPosted = false;
 int quitCode = 0;
@@ -345,6 +357,18 @@ HWND CreateWindow(const char* cls, const char* title, DWORD, int x, int y, int c
     w->setObjectName(QString::fromLatin1(cls));
     w->setWindowTitle(QString::fromLatin1(title));
     w->setGeometry(x, y, cx, cy);
+    mainWindow = w;
+    mainProc = proc;
+    // The desktop's session manager asks before a logout whether the program
+    // may end; the main window answers, as it answers WM_QUERYENDSESSION on
+    // Windows. (Qt asks only where a session manager is connected.)
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, w, [](QSessionManager& manager) {
+        const bool mayAsk = manager.allowsInteraction();
+        if (!QueryEndSession(mayAsk))
+            manager.cancel();
+        if (mayAsk)
+            manager.release();
+    });
     proc(w, WM_CREATE, 0, 0);
     return w;
 }
@@ -402,6 +426,40 @@ void PostQuitMessage(int code)
     quitCode = code;
     if (inMainLoop)
         QCoreApplication::exit(code);
+}
+
+[[noreturn]] void ExitProcess(UINT code)
+{
+    std::exit(static_cast<int>(code));
+}
+
+bool QueryEndSession(bool mayAsk)
+{
+    if (!mainWindow || !mainProc)
+        return true;
+    return mainProc(mainWindow, WM_QUERYENDSESSION, 0, mayAsk ? kMayAsk : 0) != 0;
+}
+
+const std::string& EndSessionBlockReason()
+{
+    return blockReason;
+}
+
+BOOL MayAskAtEndSession(LPARAM lParam)
+{
+    return (lParam & kMayAsk) ? TRUE : FALSE;
+}
+
+BOOL ShutdownBlockReasonCreate(HWND, const char* reason)
+{
+    blockReason = reason ? reason : "";
+    return TRUE;
+}
+
+BOOL ShutdownBlockReasonDestroy(HWND)
+{
+    blockReason.clear();
+    return TRUE;
 }
 
 BOOL GetMessage(MSG* msg, HWND, UINT, UINT)

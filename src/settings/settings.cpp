@@ -155,13 +155,13 @@ int LoadIniFrom(const char* path)
     return 1;
 }
 
-void SaveIniFor(const char* programPath)
+int SaveIniFor(const char* programPath, IniWrite* result)
 {
     if (!programPath)
-        return;
+        return 1;
     const char* at = std::strstr(programPath, "REDAR.EXE");
     if (!at)
-        return;
+        return 1;
     std::string target(programPath, static_cast<size_t>(at - programPath));
     target += "redar.ini";
 
@@ -181,10 +181,17 @@ void SaveIniFor(const char* programPath)
     // Written beside the old file and moved over it, so a failed write
     // never leaves a cut settings file behind; a settings file that may not
     // be written (read-only, a superuser included) stays as it is.
-    ReplaceWhole(target.c_str(), data.data(), data.size());
+    FileFacts before;
+    const bool hadFile = FactsAt(target.c_str(), &before) && before.regular;
+    WriteFailure why = WriteFailure::None;
+    if (ReplaceWhole(target.c_str(), data.data(), data.size(), &why))
+        return 1;
+    if (result)
+        *result = IniWrite{target, why, hadFile};
+    return 0;
 }
 
-void SaveIni()
+int SaveIni(IniWrite* result)
 {
     // The whole path, however long the program folder's path is: the file
     // holds nothing that depends on it. A path that still does not fit is
@@ -194,8 +201,8 @@ void SaveIni()
     std::vector<char> path(32768);
     const auto n = GetModuleFileName(nullptr, path.data(), static_cast<int>(path.size()));
     if (n <= 0 || static_cast<size_t>(n) >= path.size())
-        return;
-    SaveIniFor(path.data());
+        return 1;
+    return SaveIniFor(path.data(), result);
 }
 
 void DefMax()

@@ -11,6 +11,8 @@
 #include "shell/chooser.h"
 #include "shell/setup.h"
 
+#include <string>
+
 HINSTANCE hInst = nullptr;
 HWND hwndParent = nullptr;
 const char szApp[] = "Tvk Edit";
@@ -54,6 +56,20 @@ int WINMAIN(HINSTANCE inst, HINSTANCE, const char*, int)
     return 0;
 }
 
+namespace {
+
+// Settings that could not be written are told at once, not found missing
+// at the next start.
+void TellIniNotSaved(HWND wnd, const IniWrite& w)
+{
+    std::string text = "Cannot save the settings in\n" + w.path + ":\n" + WriteFailureText(w.why) + "\n\n";
+    text += w.hadFile ? "The settings kept there before stay in use; this run's changes to them are lost."
+                      : "Next time the editor will ask for the equipment file again.";
+    MessageBox(wnd, text.c_str(), "Error", MB_OK | MB_ICONEXCLAMATION);
+}
+
+} // namespace
+
 LRESULT CALLBACK WNDPROC(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {
@@ -67,12 +83,26 @@ LRESULT CALLBACK WNDPROC(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
             EQP = UnableDlg(wnd);
         InitCoordLim();
         TvkEdit(wnd);
-        SaveIni();
+        if (IniWrite w; !SaveIni(&w))
+            TellIniNotSaved(wnd, w);
         PostQuitMessage(0);
+        return 0;
+    case WM_QUERYENDSESSION:
+        // No quit message from here: it would end the open dialog's loop
+        // and drop its edits unasked.
+        return MayEndSession(wnd, lParam) ? TRUE : FALSE;
+    case WM_ENDSESSION:
+        // The session ends once every program has answered: the settings
+        // are written as at Exit, and the program ends before the system
+        // ends it. (No message: nobody is there to read it.)
+        if (wParam) {
+            SaveIni();
+            FreeImage();
+            ExitProcess(0);
+        }
         return 0;
     case WM_DESTROY:
     case WM_CLOSE:
-    case WM_QUERYENDSESSION:
         PostQuitMessage(0);
         return 0;
     }

@@ -8,3 +8,11 @@ int WINAPI WinMain(HINSTANCE inst, HINSTANCE prev, LPSTR cmdLine, int show)
     InitCommonControlsEx(&controls);
     return WINMAIN(inst, prev, cmdLine, show);
 }
+
+BOOL ShutdownBlockReasonCreate(HWND wnd, const char* reason)
+{
+    wchar_t wide[256];
+    if (!MultiByteToWideChar(CP_ACP, 0, reason, -1, wide, 256))
+        return FALSE;
+    return ::ShutdownBlockReasonCreate(wnd, wide);
+}

@@ -37,3 +37,16 @@ INT_PTR DialogBoxParam(HINSTANCE inst, const char* templ, HWND owner, DLGPROC pr
 // nMaxFile is refused with a message, and the chooser opens again in the
 // same folder, instead of failing as if cancelled.
 BOOL GetOpenFileName(OPENFILENAMEA* ofn);
+
+// ---- the end of the desktop session -----------------------------------------
+
+// Windows asks no program to talk to the player while the session ends: a
+// program that must keep it from ending refuses WM_QUERYENDSESSION and gives
+// its reason, which the system shows on its own screen.
+inline BOOL MayAskAtEndSession(LPARAM)
+{
+    return FALSE;
+}
+// The reason in the program's 8-bit text (the ANSI code page), beside the
+// system's wide form.
+BOOL ShutdownBlockReasonCreate(HWND wnd, const char* reason);
