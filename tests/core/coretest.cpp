@@ -118,6 +118,19 @@ bool WriteText(const std::string& path, std::string_view text)
 
 #ifdef _WIN32
 
+HeldOpen::HeldOpen(const std::string& path, bool othersMayRead)
+{
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, othersMayRead ? FILE_SHARE_READ : 0,
+                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    handle_ = h == INVALID_HANDLE_VALUE ? nullptr : h;
+}
+
+HeldOpen::~HeldOpen()
+{
+    if (handle_)
+        CloseHandle(handle_);
+}
+
 uint32_t MarksOf(const std::string& path)
 {
     const DWORD attrs = GetFileAttributesA(path.c_str());
@@ -201,6 +214,10 @@ int Run(const std::string& program, const std::string& argument)
 }
 
 #else
+
+// POSIX has no sharing modes: nothing is held.
+HeldOpen::HeldOpen(const std::string&, bool) {}
+HeldOpen::~HeldOpen() = default;
 
 uint32_t MarksOf(const std::string& path)
 {

@@ -65,6 +65,22 @@ const char* DevicePath();
 // Makes a FIFO at path; false on a system without them (Windows).
 bool MakeFifo(const std::string& path);
 
+// Another program holding the file at path open, as Windows lets a program
+// hold a file: sharing nothing (for reading and writing), or letting others
+// read only. Closed again by the destructor. held() is false where files
+// cannot be held so (POSIX).
+class HeldOpen {
+public:
+    HeldOpen(const std::string& path, bool othersMayRead);
+    ~HeldOpen();
+    HeldOpen(const HeldOpen&) = delete;
+    HeldOpen& operator=(const HeldOpen&) = delete;
+    bool held() const { return handle_ != nullptr; }
+
+private:
+    void* handle_ = nullptr;
+};
+
 // The full path of this test program's own file.
 std::string SelfPath();
 // Runs program with one argument, waits for it and gives its exit code;

@@ -202,11 +202,13 @@ TEST_F(FileIo, WriteToAReadHandleFails)
 }
 
 // ReplaceWhole puts the new bytes in place as they are and leaves nothing
-// else; what may not be replaced stays as it is.
+// else; what may not be replaced stays as it is, and the reason is told.
 TEST_F(FileIo, ReplaceWhole)
 {
     const std::string bytes("new\r\n\x1A\n\r\0end", 12);
-    EXPECT_TRUE(ReplaceWhole(file_.c_str(), bytes.data(), bytes.size()));
+    WriteFailure why = WriteFailure::Failed;
+    EXPECT_TRUE(ReplaceWhole(file_.c_str(), bytes.data(), bytes.size(), &why));
+    EXPECT_EQ(why, WriteFailure::None);
     EXPECT_EQ(coretest::ReadText(file_), bytes);
 
     const std::string fresh = dir_ / "fresh.bin";
@@ -218,18 +220,75 @@ TEST_F(FileIo, ReplaceWhole)
     EXPECT_EQ(coretest::ReadText(fresh), "");
 
     ASSERT_TRUE(coretest::SetMarks(fresh, coretest::kReadOnlyMarks));
-    EXPECT_FALSE(ReplaceWhole(fresh.c_str(), "xyz", 3));
+    EXPECT_FALSE(ReplaceWhole(fresh.c_str(), "xyz", 3, &why));
+    EXPECT_EQ(why, WriteFailure::ReadOnly);
     ASSERT_TRUE(coretest::SetMarks(fresh, coretest::kUsualMarks));
     EXPECT_EQ(coretest::ReadText(fresh), "");
 
     const std::string folder = dir_ / "folder";
     ASSERT_TRUE(fs::create_directory(folder));
-    EXPECT_FALSE(ReplaceWhole(folder.c_str(), "xyz", 3));
+    EXPECT_FALSE(ReplaceWhole(folder.c_str(), "xyz", 3, &why));
+    EXPECT_EQ(why, WriteFailure::NotAFile);
     EXPECT_TRUE(fs::is_directory(folder));
-    EXPECT_FALSE(ReplaceWhole((dir_ / "nofolder/x.bin").c_str(), "xyz", 3));
-    EXPECT_FALSE(ReplaceWhole(coretest::DevicePath(), "xyz", 3));
+    EXPECT_FALSE(ReplaceWhole((dir_ / "nofolder/x.bin").c_str(), "xyz", 3, &why));
+    EXPECT_EQ(why, WriteFailure::Failed);
+    EXPECT_FALSE(ReplaceWhole(coretest::DevicePath(), "xyz", 3, &why));
+    EXPECT_EQ(why, WriteFailure::NotAFile);
     EXPECT_EQ(coretest::FilesIn(dir_.path()), (std::vector<std::string>{"fresh.bin", "plain.bin"}));
     EXPECT_TRUE(fs::is_empty(folder));
+}
+
+TEST_F(FileIo, WriteFailureTexts)
+{
+    EXPECT_STREQ(WriteFailureText(WriteFailure::DiskFull), "The disk is full.");
+    EXPECT_STREQ(WriteFailureText(WriteFailure::InUse), "The file is in use by another program.");
+    for (WriteFailure w : {WriteFailure::FolderLocked, WriteFailure::DiskReadOnly, WriteFailure::NotAFile,
+                           WriteFailure::ReadOnly, WriteFailure::Unreadable, WriteFailure::Failed}) {
+        const std::string text = WriteFailureText(w);
+        EXPECT_TRUE(text.size() > 10 && text.back() == '.') << text;
+        EXPECT_NE(text, WriteFailureText(WriteFailure::None));
+    }
+}
+
+// A file another program holds open without sharing it is in use: it opens
+// neither for reading nor for writing, and it is not replaced. One that
+// others may read still opens for reading. (Windows alone has such holds.)
+TEST_F(FileIo, HeldByAnotherProgram)
+{
+    {
+        coretest::HeldOpen hold(file_, false);
+        if (!hold.held())
+            GTEST_SKIP() << "no sharing modes on this system";
+        for (bool write : {false, true}) {
+            OpenFailure why = OpenFailure::None;
+            EXPECT_EQ(OpenExisting(file_.c_str(), write, &why), kNoFile);
+            EXPECT_EQ(int(why), int(OpenFailure::InUse));
+        }
+        WriteFailure why = WriteFailure::None;
+        EXPECT_FALSE(ReplaceWhole(file_.c_str(), "xyz", 3, &why));
+        EXPECT_EQ(why, WriteFailure::InUse);
+    }
+    {
+        coretest::HeldOpen hold(file_, true);
+        ASSERT_TRUE(hold.held());
+        FileHandle file = OpenExisting(file_.c_str(), false);
+        EXPECT_NE(file, kNoFile);
+        if (file != kNoFile)
+            CloseFile(file);
+    }
+    // Opened for writing by the editor, the file may be read by others but
+    // not written: no other program writes it while Save does.
+    FileHandle mine = OpenExisting(file_.c_str(), true);
+    ASSERT_NE(mine, kNoFile);
+    OpenFailure why = OpenFailure::None;
+    EXPECT_EQ(OpenExisting(file_.c_str(), true, &why), kNoFile);
+    EXPECT_EQ(int(why), int(OpenFailure::InUse));
+    FileHandle reader = OpenExisting(file_.c_str(), false);
+    EXPECT_NE(reader, kNoFile);
+    if (reader != kNoFile)
+        CloseFile(reader);
+    CloseFile(mine);
+    EXPECT_EQ(coretest::FilesIn(dir_.path()), (std::vector<std::string>{"plain.bin"}));
 }
 
 } // namespace

@@ -444,6 +444,7 @@ struct SaveFailureRow {
     std::string kind;
     FileError error;
     int diskChanged;
+    int damaged; // the file is left neither the old game nor the new one
 };
 std::ostream& operator<<(std::ostream& os, const SaveFailureRow& row)
 {
@@ -470,9 +471,10 @@ TEST_P(SaveFailures, KeepTheImageUntilPutRight)
     if (kind == "readonly") {
         ASSERT_TRUE(coretest::SetMarks(game_, coretest::kReadOnlyMarks));
     }
-    if (kind == "partial") {
+    if (kind == "partial" || kind == "partial, no change yet") {
         g_written = 0;
-        g_limit = Size - 1000u;
+        // The first changed byte is the experience of the first Axis unit.
+        g_limit = kind == "partial" ? Size - 1000u : rec;
         SaveWriteHook = FailingWrite;
     }
     if (kind == "nothing")
@@ -482,6 +484,7 @@ TEST_P(SaveFailures, KeepTheImageUntilPutRight)
     EXPECT_TRUE(Image() == image);
     EXPECT_EQ(ImageModified(), 1);
     EXPECT_EQ(DiskChanged(), row.diskChanged);
+    EXPECT_EQ(SaveDamaged(), row.damaged);
     if (kind == "partial") {
         EXPECT_EQ(g_written, size_t(Size - 1000u));
         const gen::Bytes half = gen::ReadFile(game_);
@@ -504,18 +507,130 @@ TEST_P(SaveFailures, KeepTheImageUntilPutRight)
         ASSERT_TRUE(gen::WriteFile(game_, gen::Bytes(Size, 0)));
     }
     EXPECT_EQ(Save(), 1);
+    EXPECT_EQ(SaveDamaged(), 0);
     EXPECT_TRUE(gen::ReadFile(game_) == image);
     EXPECT_EQ(ImageModified(), 0);
     EXPECT_EQ(DiskChanged(), 0);
 }
 
+// The copy beside the game holds what the file held on disk before the
+// first Save; later Saves leave it; a newer game the player agreed to
+// overwrite is copied again first; the next Load makes a copy due again.
+TEST_F(Savegame, CopyFromBeforeTheFirstSave)
+{
+    const gen::Bytes original = gen::ReadFile(game_);
+    const std::string copy = game_ + ".bak";
+    EXPECT_EQ(BackupName(), copy);
+    ASSERT_TRUE(gen::WriteFile(copy, gen::Bytes(10, 0xAB))); // from an earlier editing
+    EXPECT_EQ(BackupDue(), 1);
+    EXPECT_EQ(BackupKept(), 0);
+
+    WriteFailure why = WriteFailure::Failed;
+    ASSERT_EQ(KeepBackup(&why), 1);
+    EXPECT_EQ(why, WriteFailure::None);
+    EXPECT_EQ(BackupDue(), 0);
+    EXPECT_EQ(BackupKept(), 1);
+    EXPECT_TRUE(gen::ReadFile(copy) == original);
+    SetUnitByte(uint16_t(gen::AxisRecord(Size, 0)), U_FUEL, 1);
+    ASSERT_EQ(Save(), 1);
+    SetUnitByte(uint16_t(gen::AxisRecord(Size, 0)), U_FUEL, 2);
+    ASSERT_EQ(Save(), 1);
+    EXPECT_TRUE(gen::ReadFile(copy) == original);
+
+    gen::Bytes newer = gen::ReadFile(game_);
+    newer[Size / 2] ^= 0x33;
+    newer.push_back(7); // another program's game may be of any length
+    ASSERT_TRUE(gen::WriteFile(game_, newer));
+    BackupAgain();
+    EXPECT_EQ(BackupDue(), 1);
+    ASSERT_EQ(KeepBackup(&why), 1);
+    EXPECT_TRUE(gen::ReadFile(copy) == newer);
+
+    ASSERT_EQ(LoadPath(game_.c_str()), 1);
+    EXPECT_EQ(BackupDue(), 1);
+    EXPECT_EQ(BackupKept(), 0);
+    SkipBackup();
+    EXPECT_EQ(BackupDue(), 0);
+    EXPECT_EQ(BackupKept(), 0);
+    EXPECT_EQ(coretest::FilesIn(dir_.path()), (std::vector<std::string>{"typical.sv1", "typical.sv1.bak"}));
+}
+
+struct CopyFailureRow {
+    const char* name;
+    std::string kind;
+    WriteFailure why;
+};
+std::ostream& operator<<(std::ostream& os, const CopyFailureRow& row)
+{
+    return os << row.name;
+}
+
+using CopyFailures = SavegameRows<CopyFailureRow>;
+
+// A copy that cannot be made says why and leaves the game, and any older
+// copy, exactly as they were; the copy stays due.
+TEST_P(CopyFailures, LeaveEverythingAsItWas)
+{
+    const CopyFailureRow& row = GetParam();
+    const gen::Bytes original = gen::ReadFile(game_);
+    const std::string copy = BackupName();
+    const gen::Bytes older(100, 0x5A);
+    if (row.kind == "folder")
+        ASSERT_TRUE(fs::create_directory(copy));
+    if (row.kind == "read-only copy") {
+        ASSERT_TRUE(gen::WriteFile(copy, older));
+        ASSERT_TRUE(coretest::SetMarks(copy, coretest::kReadOnlyMarks));
+    }
+    if (row.kind == "game gone")
+        ASSERT_TRUE(fs::remove(game_));
+    WriteFailure why = WriteFailure::None;
+    EXPECT_EQ(KeepBackup(&why), 0);
+    EXPECT_EQ(why, row.why);
+    EXPECT_EQ(BackupDue(), 1);
+    EXPECT_EQ(BackupKept(), 0);
+    if (row.kind == "folder")
+        EXPECT_TRUE(fs::is_directory(copy) && fs::is_empty(copy));
+    if (row.kind == "read-only copy") {
+        ASSERT_TRUE(coretest::SetMarks(copy, coretest::kUsualMarks));
+        EXPECT_TRUE(gen::ReadFile(copy) == older);
+    }
+    if (row.kind != "game gone")
+        EXPECT_TRUE(gen::ReadFile(game_) == original);
+    // Nothing half written is left beside them.
+    const std::vector<std::string> files = coretest::FilesIn(dir_.path());
+    EXPECT_EQ(files.size(), size_t(row.kind == "folder" ? 1 : row.kind == "game gone" ? 0 : 2));
+}
+
+INSTANTIATE_TEST_SUITE_P(Savegame, CopyFailures, ::testing::Values(
+    CopyFailureRow{"a folder in the copy's place", "folder", WriteFailure::NotAFile},
+    CopyFailureRow{"an older copy marked read-only", "read-only copy", WriteFailure::ReadOnly},
+    CopyFailureRow{"the game gone", "game gone", WriteFailure::Unreadable}),
+    coretest::RowName());
+
+// A game another program holds open without sharing is in use, not missing;
+// the game loaded before stays. (Windows alone has such holds.)
+TEST_F(Savegame, GameInUse)
+{
+    const gen::Bytes before = Image();
+    const std::string other = writeGame("held.sv1", gen::TypicalGame(8));
+    coretest::HeldOpen hold(other, false);
+    if (!hold.held())
+        GTEST_SKIP() << "no sharing modes on this system";
+    EXPECT_EQ(LoadPath(other.c_str()), 0);
+    EXPECT_EQ(LastFileError, FileError::InUse);
+    EXPECT_STREQ(FileErrorText(FileError::InUse), "The file is in use by another program.");
+    EXPECT_TRUE(Image() == before);
+    EXPECT_EQ(std::string(szFileName), game_);
+}
+
 INSTANTIATE_TEST_SUITE_P(Savegame, SaveFailures, ::testing::Values(
-    SaveFailureRow{"file removed", "removed", FileError::Vanished, 1},
-    SaveFailureRow{"made a directory", "directory", FileError::CannotOpen, 1},
-    SaveFailureRow{"made read-only", "readonly", FileError::ReadOnly, 0},
+    SaveFailureRow{"file removed", "removed", FileError::Vanished, 1, 0},
+    SaveFailureRow{"made a directory", "directory", FileError::CannotOpen, 1, 0},
+    SaveFailureRow{"made read-only", "readonly", FileError::ReadOnly, 0, 0},
     // The editor's own half-written bytes are no other program's change.
-    SaveFailureRow{"write fails part way", "partial", FileError::WriteFailed, 0},
-    SaveFailureRow{"write puts down nothing", "nothing", FileError::WriteFailed, 0}),
+    SaveFailureRow{"write fails part way", "partial", FileError::WriteFailed, 0, 1},
+    SaveFailureRow{"write fails before a changed byte", "partial, no change yet", FileError::WriteFailed, 0, 0},
+    SaveFailureRow{"write puts down nothing", "nothing", FileError::WriteFailed, 0, 0}),
     coretest::RowName());
 
 // Save writes into the file itself: it stays the same file, with its other
@@ -614,7 +729,8 @@ TEST_F(Savegame, ErrorTexts)
 {
     EXPECT_STREQ(FileErrorText(FileError::ReadOnly), "The file is read-only.");
     for (FileError e : {FileError::CannotOpen, FileError::TooShort, FileError::TooLong, FileError::ReadFailed,
-                        FileError::WriteFailed, FileError::VerifyFailed, FileError::Vanished, FileError::Cancelled}) {
+                        FileError::WriteFailed, FileError::VerifyFailed, FileError::Vanished, FileError::Cancelled,
+                        FileError::InUse, FileError::Changing}) {
         const std::string text = FileErrorText(e);
         EXPECT_TRUE(text.size() > 10 && text.back() == '.') << text;
         EXPECT_NE(text, FileErrorText(FileError::None));
