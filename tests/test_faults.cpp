@@ -58,26 +58,36 @@ private slots:
         QTest::addColumn<Fault>("fault");
         QTest::addColumn<long>("limit");    // bytes the hook lets through before failing
         QTest::addColumn<int>("error");     // FileError the message names; None: Save works
-        QTest::newRow("read-only after Load") << ReadOnly << -1L << int(FileError::ReadOnly);
-        QTest::newRow("removed after Load") << Removed << -1L << int(FileError::Vanished);
-        QTest::newRow("folder in its place") << Folder << -1L << int(FileError::CannotOpen);
-        QTest::newRow("first write fails") << WriteFails << 0L << int(FileError::WriteFailed);
-        QTest::newRow("write fails after 4 KiB") << WriteFails << 4096L << int(FileError::WriteFailed);
-        QTest::newRow("write fails after the edit") << WriteFails << 20000L << int(FileError::WriteFailed);
-        QTest::newRow("write fails one byte short") << WriteFails << long(mf::kSize - 1) << int(FileError::WriteFailed);
-        QTest::newRow("write makes no progress") << NoProgress << 1000L << int(FileError::WriteFailed);
-        QTest::newRow("short writes of 1000 bytes") << ShortWrites << -1L << int(FileError::None);
+        QTest::addColumn<bool>("damaged");  // the file is left neither the old game nor the new
+        QTest::newRow("read-only after Load") << ReadOnly << -1L << int(FileError::ReadOnly) << false;
+        QTest::newRow("removed after Load") << Removed << -1L << int(FileError::Vanished) << false;
+        QTest::newRow("folder in its place") << Folder << -1L << int(FileError::CannotOpen) << false;
+        QTest::newRow("first write fails") << WriteFails << 0L << int(FileError::WriteFailed) << false;
+        // Both edits lie beyond the first 4 KiB: what went out was the old game.
+        QTest::newRow("write fails after 4 KiB") << WriteFails << 4096L << int(FileError::WriteFailed) << false;
+        // Between the fuel and the prestige: the file is neither game.
+        QTest::newRow("write fails between the edits") << WriteFails << 20000L << int(FileError::WriteFailed) << true;
+        // Only the last byte, the same in both, did not go out: the file is the new game.
+        QTest::newRow("write fails one byte short") << WriteFails << long(mf::kSize - 1) << int(FileError::WriteFailed) << false;
+        QTest::newRow("write makes no progress") << NoProgress << 1000L << int(FileError::WriteFailed) << false;
+        QTest::newRow("short writes of 1000 bytes") << ShortWrites << -1L << int(FileError::None) << false;
     }
     void faultOnSave()
     {
         QFETCH(Fault, fault);
         QFETCH(long, limit);
         QFETCH(int, error);
+        QFETCH(bool, damaged);
         const mf::World w = mf::Fresh();
+        const QString copy = w.game + ".bak";
         const std::vector<uint8_t> before = testenv::readFile(w.game);
         std::vector<uint8_t> edited = before;
         const uint32_t fuel = mf::Rec(Axis(0)) + U_FUEL;
         edited[fuel] = 33;
+        // The prestige (1200 to 1201: its low byte) lies far behind the fuel,
+        // so a write can fail between the two edits.
+        const uint32_t prestige = mf::AxisPrestigeAt();
+        edited[prestige] = uint8_t(edited[prestige] + 1);
         const QByteArray path = w.game.toLocal8Bit();
         std::vector<uint8_t> leftOnDisk;
 
@@ -85,6 +95,7 @@ private slots:
             p.waitDialog("Axis");
             mf::Load(p, w.game);
             p.type(104, "33");
+            p.type(110, "1201");
 
             g_plan = WritePlan{};
             g_plan.limit = limit;
@@ -119,6 +130,15 @@ private slots:
             PCOMPARE(p, m.caption, QString("Error"));
             PCHECK(p, m.text.contains(w.game));
             PCHECK(p, m.text.contains(QString::fromLatin1(FileErrorText(FileError(error)))));
+            // A file left part new, part old is called damaged, and the
+            // copy from before is named; otherwise neither is said.
+            if (damaged)
+                PCOMPARE(p, m.text, QString("Cannot save %1:\n%2\n\nThe saved game on disk may be damaged. "
+                                            "The copy from before,\n%3,\nholds the game as it was.\n\n"
+                                            "The edits are kept: Save again once the cause is put right.")
+                                        .arg(w.game, FileErrorText(FileError(error)), copy));
+            else
+                PCOMPARE(p, m.text, QString("Cannot save %1:\n%2").arg(w.game, FileErrorText(FileError(error))));
             PCHECK(p, m.exclamation);
             PCOMPARE(p, m.buttons, QStringList{"OK"});
             p.answer("OK");
@@ -143,8 +163,11 @@ private slots:
             p.click(1);
         });
         QVERIFY2(err.isEmpty(), qPrintable(err));
-        QCOMPARE(mf::Hex(mf::Differences(before, testenv::readFile(w.game))), mf::Hex({fuel}));
+        QCOMPARE(mf::Hex(mf::Differences(before, testenv::readFile(w.game))), mf::Hex({fuel, prestige}));
         QVERIFY(testenv::readFile(w.game) == edited);
+        // The copy made before the first Save that found the file holds
+        // the game as loaded.
+        QVERIFY(testenv::readFile(copy) == before);
 
         if (fault == ReadOnly)
             QVERIFY(leftOnDisk == before);
