@@ -116,6 +116,14 @@ int PlayScript(QApplication& app)
         std::fprintf(stderr, "SCRIPT FAILED: no script \"%s\"\n", qPrintable(name));
         return 99;
     }
+    // STARTUP_INI_ERROR: the message the settings that cannot be written
+    // bring once the editor is left.
+    if (qEnvironmentVariableIsSet("STARTUP_INI_ERROR")) {
+        script = [base = script](Player& p) {
+            base(p);
+            p.expectMessage("Error", Env("STARTUP_INI_ERROR"));
+        };
+    }
     int code = -1;
     const QString err = mf::Run([&] { code = WINMAIN(&app, nullptr, "", 1); }, script);
     if (!err.isEmpty()) {
@@ -273,6 +281,52 @@ private slots:
         QVERIFY(s.read);
         QCOMPARE(s.eqp, stored == "missing" ? missing : in.root + '/' + stored);
         QVERIFY(s.defaults);
+    }
+
+    // Settings that cannot be written at the end are told at once, with the
+    // path and the reason, and what the next start will do; the settings
+    // file or folder there stays as it was.
+    void settingsNotWritten_data()
+    {
+        QTest::addColumn<QString>("inPlace");
+        QTest::newRow("a folder where the file goes") << "folder";
+        QTest::newRow("a read-only settings file") << "read-only";
+    }
+    void settingsNotWritten()
+    {
+        QFETCH(QString, inPlace);
+        const Install in = MakeInstall();
+        QString script, expected;
+        QStringList env;
+        if (inPlace == "folder") {
+            QVERIFY(QDir().mkpath(in.ini()));
+            script = "new";
+            env << "STARTUP_BROWSE=ZEVOZIDI.EQP" << "STARTUP_ACCEPT=1";
+            expected = QString("Cannot save the settings in\n%1:\n%2\n\n"
+                               "Next time the editor will ask for the equipment file again.")
+                           .arg(in.ini(), WriteFailureText(WriteFailure::NotAFile));
+        } else {
+            WriteSettings(in, in.root + "/ZEVOZIDI.EQP");
+            QVERIFY(QFile::setPermissions(in.ini(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+            script = "editor";
+            expected = QString("Cannot save the settings in\n%1:\n%2\n\n"
+                               "The settings kept there before stay in use; this run's changes to them are lost.")
+                           .arg(in.ini(), WriteFailureText(WriteFailure::ReadOnly));
+        }
+        const QByteArray before = inPlace == "folder" ? QByteArray() : [&] {
+            QFile f(in.ini());
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("unreadable");
+        }();
+        const QString err = RunCopy(in, script, env << "STARTUP_INI_ERROR=" + expected);
+        QVERIFY2(err.isEmpty(), qPrintable(err));
+        if (inPlace == "folder") {
+            QVERIFY(QFileInfo(in.ini()).isDir());
+        } else {
+            QFile f(in.ini());
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), before);
+        }
+        QCOMPARE(QDir(in.prog).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), 2);
     }
 
     // A second start while the editor runs ends at once with 0 and leaves

@@ -32,14 +32,15 @@ void ResetEditorState()
 
 namespace {
 
-// While the session is kept from ending for the unsaved edits.
-bool g_blockingEnd = false;
+// The main window while it keeps the session from ending for the unsaved
+// edits. (hwndParent is set only once the whole run is over.)
+HWND g_blockingEnd = nullptr;
 
 void Unblock()
 {
     if (g_blockingEnd)
-        ShutdownBlockReasonDestroy(hwndParent);
-    g_blockingEnd = false;
+        ShutdownBlockReasonDestroy(g_blockingEnd);
+    g_blockingEnd = nullptr;
 }
 
 // The file's name without its folders, as the system shows it.
@@ -183,7 +184,7 @@ int MayEndSession(HWND wnd, LPARAM lParam)
     char reason[120];
     std::snprintf(reason, sizeof reason, "Unsaved edits in %s", BaseName(szFileName));
     ShutdownBlockReasonCreate(wnd, reason);
-    g_blockingEnd = true;
+    g_blockingEnd = wnd;
     return 0;
 }
 

@@ -1,0 +1,115 @@
+// The end of the desktop session, as the session manager asks it of the
+// whole program (its main window): with nothing unsaved the session may
+// end; with unsaved edits the player is asked where the session manager
+// allows it, and otherwise the session is kept from ending with a reason
+// that names the game. The dialog and its edits stay exactly as they were.
+#include <QDir>
+#include <QtTest>
+#include <atomic>
+
+#include "mainfixture.h"
+#include "platform/session.h"
+#include "shell/app.h"
+
+namespace {
+
+// The session manager's question, queued to the GUI thread as its request
+// arrives there; the answer is read with Answer once it is given.
+std::atomic<int> g_answer{-1};
+void AskToEnd(bool mayAsk)
+{
+    g_answer = -1;
+    QMetaObject::invokeMethod(qApp, [mayAsk] { g_answer = QueryEndSession(mayAsk) ? 1 : 0; }, Qt::QueuedConnection);
+}
+int Answer(Player& p)
+{
+    for (int i = 0; i < 500 && g_answer < 0; ++i)
+        p.sync();
+    return g_answer;
+}
+QString Reason(Player& p)
+{
+    return mf::OnGui(p, [] { return QString::fromStdString(EndSessionBlockReason()); });
+}
+
+} // namespace
+
+class TestSession : public QObject {
+    Q_OBJECT
+
+private slots:
+    void endOfSession()
+    {
+        const mf::World w = mf::Fresh();
+        // The whole program, with settings that name the catalogue, in a
+        // folder of its own as the current one.
+        ClearSettings();
+        std::snprintf(szEqpName, sizeof szEqpName, "%s", mf::Local(w.eqp).c_str());
+        DefMax();
+        QVERIFY(SaveIniFor(mf::Local(w.dir + "/REDAR.EXE").c_str()));
+        ClearSettings();
+        const QString was = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(w.dir));
+        const uint32_t fuel = mf::Rec(mf::Axis(0)) + U_FUEL;
+        const QString err = mf::Run([] { WINMAIN(qApp, nullptr, "", 1); }, [&](Player& p) {
+            p.waitDialog("Axis");
+            // Nothing loaded, then a game loaded and not edited: it may end.
+            AskToEnd(false);
+            PCOMPARE(p, Answer(p), 1);
+            mf::Load(p, w.game);
+            AskToEnd(true);
+            PCOMPARE(p, Answer(p), 1);
+            PCOMPARE(p, Reason(p), QString());
+
+            // Typed, not yet written back: unsaved. Without leave to ask,
+            // refused with the reason, and nothing is asked or changed.
+            p.type(104, "33");
+            AskToEnd(false);
+            PCOMPARE(p, Answer(p), 0);
+            PCOMPARE(p, Reason(p), QString("Unsaved edits in game.sv1"));
+            PCOMPARE(p, p.caption(), QString("Operation Test - Axis"));
+            PCOMPARE(p, p.text(104), QString("33"));
+
+            // With leave to ask: the unsaved-changes question; No keeps the
+            // session from ending and the edit as it is.
+            AskToEnd(true);
+            Player::Message m = p.waitMessage();
+            PCOMPARE(p, m.caption, QString("Note"));
+            PCOMPARE(p, m.text, QString("%1\nhas changes that are not saved.\n\nDiscard them?").arg(w.game));
+            PCOMPARE(p, m.defaultButton, QString("No"));
+            p.answer("No");
+            PCOMPARE(p, Answer(p), 0);
+            PCOMPARE(p, Reason(p), QString("Unsaved edits in game.sv1"));
+            PCOMPARE(p, p.caption(), QString("Operation Test - Axis"));
+            PCOMPARE(p, p.text(104), QString("33"));
+
+            // Saved: the reason goes, and the session may end.
+            p.click(112);
+            p.sync();
+            PCOMPARE(p, Reason(p), QString());
+            PCOMPARE(p, int(testenv::readFile(w.game)[fuel]), 33);
+            AskToEnd(false);
+            PCOMPARE(p, Answer(p), 1);
+
+            // Edited again: Yes to the question lets the session end.
+            p.type(104, "34");
+            AskToEnd(false);
+            PCOMPARE(p, Answer(p), 0);
+            AskToEnd(true);
+            p.waitMessage();
+            p.answer("Yes");
+            PCOMPARE(p, Answer(p), 1);
+            PCOMPARE(p, Reason(p), QString());
+            PCOMPARE(p, p.caption(), QString("Operation Test - Axis"));
+            p.click(1);
+            p.waitMessage();
+            p.answer("Yes");
+        });
+        QDir::setCurrent(was);
+        QVERIFY2(err.isEmpty(), qPrintable(err));
+        QCOMPARE(int(testenv::readFile(w.game)[fuel]), 33);
+    }
+};
+
+QTEST_MAIN(TestSession)
+#include "test_session.moc"
