@@ -788,6 +788,10 @@ World Prepare(const std::string& redar, const std::string& workdir)
     for (gen::Unit& u : w.offMap.units)
         if (u.axis && u.slot == offSlot)
             u.x = kOffMapX;
+    RemoveDirectoryA((w.edge + ".bak").c_str());
+    DeleteFileA((w.game + ".bak").c_str());
+    if (!CreateDirectoryA((w.edge + ".bak").c_str(), nullptr))
+        Fail("cannot make the folder " + w.edge + ".bak");
     if (!gen::WriteFile(w.eqp, gen::MakeEquipment(gen::EqpOptions{})) ||
         !gen::WriteFile(w.game, gen::MakeGame(w.typical)) || !gen::WriteFile(w.edge, gen::MakeGame(w.offMap)))
         Fail("cannot write the game files into " + w.dat);
@@ -891,6 +895,8 @@ void SaveGame(const Program& prog, const Dialog& main, const World& w)
     main.caption();
     Check(!prog.Find(L"Error") && !prog.Find(L"Note"), "Save showed a message; " + prog.Shown());
     CheckEq("the caption after Save", main.caption(), W(w.typical.title) + L" - Axis");
+    // The game as it was before this first Save is kept beside it.
+    CheckFile("the copy from before the first Save", w.game + ".bak", gen::MakeGame(w.typical));
     End();
 }
 
@@ -1151,11 +1157,206 @@ void SaveEdits(const Program& prog, const Dialog& main, const World& w, const st
     want.byte(rec + U_FUEL, 255);
     want.byte(rec + U_ENTRENCH, 8);
     want.byte(rec + U_MOVES, 50);
+    // A folder stands where the copy of the edge game would go: Save asks,
+    // No writes nothing, Yes saves without a copy.
+    const std::wstring question = L"Cannot keep a copy of the saved game as\n" + W(w.edge) +
+                                  L".bak:\nA folder or other non-file stands in its place.\n\nSave over " +
+                                  W(w.edge) + L" without a copy?";
     main.click(112);
+    Message m = ExpectMessage(prog, L"Note", question, {L"Yes", L"No"});
+    CheckEq("the default button of the question", static_cast<long>(m.defaultId), static_cast<long>(IDNO));
+    Answer(prog, m, IDNO);
+    const std::string untouched = Differences(gen::ReadFile(w.edge), gen::MakeGame(w.offMap));
+    Check(untouched.empty(), "the game after No: " + untouched);
+    main.click(112);
+    Answer(prog, ExpectMessage(prog, L"Note", question, {L"Yes", L"No"}), IDYES);
     CheckFile("after Save", w.edge, want.bytes);
     main.caption();
     Check(!prog.Find(L"Error") && !prog.Find(L"Note"), "Save showed a message; " + prog.Shown());
+    Check((GetFileAttributesA((w.edge + ".bak").c_str()) & FILE_ATTRIBUTE_DIRECTORY) != 0,
+          "the folder in the copy's place is gone");
     // The typical game is as the first Save left it.
+    End();
+}
+
+// Another program holding a file open without sharing it, as a game or a
+// virus scanner may.
+class Hold {
+public:
+    explicit Hold(const std::string& path)
+        : h_(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                         nullptr))
+    {
+        if (h_ == INVALID_HANDLE_VALUE)
+            Fail("cannot hold " + path + " open");
+    }
+    ~Hold() { CloseHandle(h_); }
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+
+private:
+    HANDLE h_;
+};
+
+// 10a. A game another program holds open: Load and Save say it is in use;
+// let go, Save writes.
+void InUse(const Program& prog, const Dialog& main, const World& w, const gen::Bytes& saved)
+{
+    Begin("file in use");
+    {
+        Hold hold(w.game);
+        main.click(140);
+        Choose(prog, main.hwnd(), w.game, kGameFilter, std::wstring());
+        Answer(prog, ExpectMessage(prog, L"Error", L"Cannot load " + W(w.game) + L":\nThe file is in use by another program."),
+               IDOK);
+        CheckEq("the caption after the refused Load", main.caption(), W(w.offMap.title) + L" - Allies");
+    }
+    {
+        Hold hold(w.edge);
+        main.click(112);
+        Answer(prog, ExpectMessage(prog, L"Error", L"Cannot save " + W(w.edge) + L":\nThe file is in use by another program."),
+               IDOK);
+    }
+    main.click(112);
+    CheckFile("after Save, let go", w.edge, saved);
+    main.caption();
+    Check(!prog.Find(L"Error") && !prog.Find(L"Note"), "Save showed a message; " + prog.Shown());
+    End();
+}
+
+// Every top-level window of a process, hidden ones (the main window) too.
+std::vector<HWND> AllTopWindows(DWORD pid)
+{
+    struct Found {
+        DWORD pid;
+        std::vector<HWND> windows;
+    } found{pid, {}};
+    EnumWindows(
+        [](HWND w, LPARAM lp) -> BOOL {
+            auto* f = reinterpret_cast<Found*>(lp);
+            if (ProcessOf(w) == f->pid)
+                f->windows.push_back(w);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found.windows;
+}
+
+// What every window of the program answers to a message, as the system
+// sends it at the end of a session; -1 for a window that did not answer.
+std::vector<std::pair<HWND, LRESULT>> SendToAll(DWORD pid, UINT msg, WPARAM wp, LPARAM lp)
+{
+    std::vector<std::pair<HWND, LRESULT>> answers;
+    for (HWND w : AllTopWindows(pid)) {
+        DWORD_PTR out = 0;
+        const bool answered = SendMessageTimeoutW(w, msg, wp, lp, SMTO_NORMAL, kSendMs, &out) != 0;
+        answers.emplace_back(w, answered ? static_cast<LRESULT>(out) : -1);
+    }
+    return answers;
+}
+
+// The reason a window gave for keeping the session from ending; nullopt
+// where the system keeps no reasons: Wine 8 takes the reason but has no
+// ShutdownBlockReasonQuery (a call to it ends the caller).
+std::optional<std::wstring> BlockReason(HWND w)
+{
+    if (GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version"))
+        return std::nullopt;
+    wchar_t buf[256] = {};
+    DWORD n = 256;
+    if (!ShutdownBlockReasonQuery(w, buf, &n))
+        return std::nullopt;
+    return std::wstring(buf);
+}
+
+// 10b. The session is to end while an edit is unsaved: the main window
+// refuses, with a reason naming the game; the dialog and the edit stay as
+// they were, and no quit ends the dialog. With the edit undone, every
+// window agrees.
+void SessionKeptForEdits(const Program& prog, const Dialog& main, const World& w)
+{
+    Begin("session end kept for edits");
+    const HWND mainWindow = FindWindowA("Tvk Edit", nullptr);
+    if (!mainWindow || ProcessOf(mainWindow) != prog.Pid())
+        Fail("the editor's main window is not found");
+    const std::wstring shown = main.text(103);
+    main.type(103, L"9");
+    LRESULT fromMain = -1;
+    for (const auto& [window, answer] : SendToAll(prog.Pid(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF))
+        if (window == mainWindow)
+            fromMain = answer;
+    CheckEq("the main window's answer with an unsaved edit", static_cast<long>(fromMain), 0L);
+    if (const auto reason = BlockReason(mainWindow))
+        CheckEq("the reason given", *reason, L"Unsaved edits in " + LastPart(w.edge));
+    else
+        std::printf("note: the system keeps no reason for a refused session end\n");
+    // Refused by one program, the session goes on: the others hear so.
+    SendToAll(prog.Pid(), WM_ENDSESSION, FALSE, ENDSESSION_LOGOFF);
+    Check(prog.Running(), "the editor ended");
+    Check(IsWindowVisible(main.hwnd()) != FALSE, "the editor's dialog closed");
+    CheckEq("the Strength box", main.text(103), std::wstring(L"9"));
+    CheckEq("the caption", main.caption(), W(w.offMap.title) + L" - Allies");
+    Check(!prog.Find(L"Error") && !prog.Find(L"Note"), "a message came up; " + prog.Shown());
+
+    main.type(103, shown);
+    for (const auto& answer : SendToAll(prog.Pid(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF))
+        CheckEq("every window's answer with nothing unsaved", static_cast<long>(answer.second), 1L);
+    if (const auto reason = BlockReason(mainWindow))
+        CheckEq("the reason after the edit is undone", *reason, std::wstring());
+    SendToAll(prog.Pid(), WM_ENDSESSION, FALSE, ENDSESSION_LOGOFF);
+    Check(prog.Running() && IsWindowVisible(main.hwnd()), "the editor closed on a session end that did not come");
+    End();
+}
+
+// 13. Started again with nothing unsaved, the session ends: every window
+// agrees, and at WM_ENDSESSION the editor writes its settings, as Exit does,
+// and ends with 0.
+void SessionEnds(const World& w)
+{
+    Begin("session ends");
+    const gen::Bytes settings = gen::ReadFile(w.ini);
+    Program prog;
+    if (!prog.Start(w.exe, w.dir))
+        Fail("cannot start " + w.exe);
+    prog.Wait(L"Axis", kFirstWindowMs);
+    // Read at the start; written anew at the end.
+    if (!DeleteFileA(w.ini.c_str()))
+        Fail("cannot remove " + w.ini);
+    for (const auto& answer : SendToAll(prog.Pid(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF))
+        CheckEq("every window's answer", static_cast<long>(answer.second), 1L);
+    SendToAll(prog.Pid(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    const long code = prog.WaitEnd(kWaitMs);
+    if (code < 0)
+        Fail("the editor did not end at the end of the session; " + prog.Shown());
+    CheckEq("the exit code", code, 0L);
+    const gen::Bytes got = gen::ReadFile(w.ini);
+    if (got != settings)
+        Report(Is("redar.ini", W(std::string(got.begin(), got.end())), W(std::string(settings.begin(), settings.end()))));
+    End();
+}
+
+// 14. Settings that cannot be written (marked read-only) are told at Exit,
+// with the path and the reason; the file stays as it was.
+void SettingsNotWritten(const World& w)
+{
+    Begin("settings not written");
+    const gen::Bytes settings = gen::ReadFile(w.ini);
+    if (!SetFileAttributesA(w.ini.c_str(), FILE_ATTRIBUTE_READONLY))
+        Fail("cannot mark " + w.ini + " read-only");
+    Program prog;
+    if (!prog.Start(w.exe, w.dir))
+        Fail("cannot start " + w.exe);
+    Dialog main(prog.Wait(L"Axis", kFirstWindowMs));
+    main.click(1);
+    Answer(prog,
+           ExpectMessage(prog, L"Error",
+                         L"Cannot save the settings in\n" + W(w.ini) +
+                             L":\nThe file there is read-only.\n\nThe settings kept there before stay in use; "
+                             L"this run's changes to them are lost."),
+           IDOK);
+    CheckEq("the exit code", prog.WaitEnd(kWaitMs), 0L);
+    SetFileAttributesA(w.ini.c_str(), FILE_ATTRIBUTE_NORMAL);
+    Check(gen::ReadFile(w.ini) == settings, "redar.ini changed");
     End();
 }
 
@@ -1265,7 +1466,9 @@ int main(int argc, char** argv)
     const std::vector<std::string> steps = {"prepare",   "first start",       "load",         "refused value",
                                             "save",      "long path refused", "side switch refused", "replace",    "transport",
                                             "information", "view statistics", "options",      "save edits",
-                                            "second start", "exit",           "settings file"};
+                                            "file in use", "session end kept for edits",
+                                            "second start", "exit",           "settings file",
+                                            "session ends", "settings not written"};
     Program prog;
     bool stopped = false;
     try {
@@ -1283,8 +1486,12 @@ int main(int argc, char** argv)
         ViewStatistics(prog, main);
         Options(prog, main, w);
         SaveEdits(prog, main, w, name, entry);
+        InUse(prog, main, w, gen::ReadFile(w.edge));
+        SessionKeptForEdits(prog, main, w);
         SecondStart(prog, main, w);
         ExitAndSettings(prog, main, w);
+        SessionEnds(w);
+        SettingsNotWritten(w);
     } catch (const Abort&) {
         stopped = true;
     } catch (const std::exception& e) {
