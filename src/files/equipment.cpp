@@ -11,6 +11,7 @@ char eqpStr[kEqpCount][20] = {};
 uint8_t eqpClass[kEqpCount] = {};
 uint8_t* TvStr = nullptr;
 size_t TvLen = 0;
+OpenFailure EqpOpenFailure = OpenFailure::None;
 
 const char* const kTargetNames[4] = {"Soft", "Hard", "Air", "Naval"};
 
@@ -39,7 +40,7 @@ void FillList(EqpList& list, uint16_t filter, uint16_t all, bool none)
 
 int LoadEQP(const char* path)
 {
-    FileHandle file = OpenRegular(path);
+    FileHandle file = OpenRegular(path, nullptr, &EqpOpenFailure);
     if (file == kNoFile)
         return 0;
     // Filled aside and copied at the end, so the catalogue is never half old.
@@ -73,7 +74,7 @@ int LoadEQP(const char* path)
 int LoadAllEqp()
 {
     FileFacts facts;
-    FileHandle file = OpenRegular(szEqpName, &facts);
+    FileHandle file = OpenRegular(szEqpName, &facts, &EqpOpenFailure);
     if (file == kNoFile)
         return 0;
     const int64_t len = facts.size;

@@ -2,6 +2,8 @@
 // and 424 records of 50 bytes; record i starts at 52 + 50 * i.
 #pragma once
 
+#include "files/fileio.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -13,6 +15,9 @@ extern char eqpStr[kEqpCount][20];  // names, zero-terminated, at most 19 charac
 extern uint8_t eqpClass[kEqpCount]; // class codes
 extern uint8_t* TvStr;              // statistics image: the whole file, while View is open
 extern size_t TvLen;                // its length
+
+// Why the last LoadEQP or LoadAllEqp could not open the file (None when it could).
+extern OpenFailure EqpOpenFailure;
 
 // Fills the catalogue from path; 1 when the file opened, 0 (catalogue
 // unchanged) when it cannot be opened. Records beyond the end of a short

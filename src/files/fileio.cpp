@@ -1,15 +1,19 @@
 // The file helpers that are the same on every system, made of the others.
 #include "files/fileio.h"
 
-FileHandle OpenRegular(const char* path, FileFacts* facts)
+FileHandle OpenRegular(const char* path, FileFacts* facts, OpenFailure* why)
 {
+    if (why)
+        *why = OpenFailure::Other;
     if (!path)
         return kNoFile;
-    FileHandle file = OpenExisting(path, false);
+    FileHandle file = OpenExisting(path, false, why);
     if (file == kNoFile)
         return kNoFile;
     FileFacts mine;
     if (!FactsOf(file, &mine) || !mine.regular) {
+        if (why)
+            *why = OpenFailure::Other;
         CloseFile(file);
         return kNoFile;
     }

@@ -51,8 +51,9 @@ bool FactsOf(FileHandle file, FileFacts* facts);
 bool FactsAt(const char* path, FileFacts* facts);
 // Opens the file at path for reading when it is a regular file (not a
 // folder, device or FIFO; it never blocks), with its facts in *facts when
-// given; kNoFile otherwise.
-FileHandle OpenRegular(const char* path, FileFacts* facts = nullptr);
+// given; kNoFile otherwise, with *why (when given) telling why (Other for
+// a file that is not a regular one).
+FileHandle OpenRegular(const char* path, FileFacts* facts = nullptr, OpenFailure* why = nullptr);
 
 // Reads up to count bytes at offset, going on after short reads and
 // interruptions; the number read (less at the end of the file), or -1 on an error.

@@ -70,6 +70,12 @@ void TellIniNotSaved(HWND wnd, const IniWrite& w)
 
 } // namespace
 
+void TellInUse(HWND owner, const char* path)
+{
+    const std::string text = std::string(path) + "\n" + FileErrorText(FileError::InUse);
+    MessageBox(owner, text.c_str(), "Error", MB_OK | MB_ICONEXCLAMATION);
+}
+
 LRESULT CALLBACK WNDPROC(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {

@@ -81,7 +81,12 @@ INT_PTR CALLBACK UNABLEDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
     case 1:
         GetDlgItemText(dlg, 102, path, sizeof path);
         if (!LoadEQP(path)) {
-            MessageBox(dlg, "zevozidi.eqp not found", "Error", MB_ICONEXCLAMATION | MB_OK);
+            // A file another program holds is there: "not found" would send
+            // the player looking for it.
+            if (EqpOpenFailure == OpenFailure::InUse)
+                TellInUse(dlg, path);
+            else
+                MessageBox(dlg, "zevozidi.eqp not found", "Error", MB_ICONEXCLAMATION | MB_OK);
             return FALSE;
         }
         std::memcpy(szEqpName, path, sizeof szEqpName);

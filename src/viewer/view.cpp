@@ -7,6 +7,7 @@
 #include "shell/eqplist.h"
 #include "files/equipment.h"
 #include "shell/app.h"
+#include "settings/settings.h"
 #include "shell/chooser.h"
 
 namespace {
@@ -77,7 +78,11 @@ INT_PTR CALLBACK VIEWDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
                               113, 114, 115, 116, 117, 119, 120, 121, 122, 123, 124, 125, 126,
                               127, 128, 129, 130, 131, 132, 133, 134, 135, 136, 137});
         if (!LoadAllEqp()) {
-            // Closes through OK as soon as the dialog's loop runs; no message.
+            // Closes through OK as soon as the dialog's loop runs; no message,
+            // but for a file another program holds: it is there, and the
+            // player must know why it cannot be read.
+            if (EqpOpenFailure == OpenFailure::InUse)
+                TellInUse(dlg, szEqpName);
             PostMessage(dlg, WM_COMMAND, GET_WM_COMMAND_MPS(IDOK, GetDlgItem(dlg, IDOK), BN_CLICKED));
             return FALSE;
         }

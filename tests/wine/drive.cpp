@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -1217,6 +1218,15 @@ void InUse(const Program& prog, const Dialog& main, const World& w, const gen::B
         Answer(prog, ExpectMessage(prog, L"Error", L"Cannot save " + W(w.edge) + L":\nThe file is in use by another program."),
                IDOK);
     }
+    {
+        // View Statistics reads the catalogue afresh: held, it says why it
+        // closes at once.
+        Hold hold(w.eqp);
+        main.click(135);
+        Answer(prog, ExpectMessage(prog, L"Error", W(w.eqp) + L"\nThe file is in use by another program."), IDOK);
+        if (!WaitUntil([&] { return !prog.Find(L"View Statistics"); }))
+            Report("View Statistics stayed open without its catalogue");
+    }
     main.click(112);
     CheckFile("after Save, let go", w.edge, saved);
     main.caption();
@@ -1335,8 +1345,10 @@ void SessionEnds(const World& w)
     End();
 }
 
-// 14. Settings that cannot be written (marked read-only) are told at Exit,
-// with the path and the reason; the file stays as it was.
+// 14. Started with the catalogue held by another program: the Unable
+// dialog, whose Retry says the file is in use until it is let go. Then
+// settings that cannot be written (marked read-only) are told at Exit, with
+// the path and the reason; the file stays as it was.
 void SettingsNotWritten(const World& w)
 {
     Begin("settings not written");
@@ -1344,9 +1356,16 @@ void SettingsNotWritten(const World& w)
     if (!SetFileAttributesA(w.ini.c_str(), FILE_ATTRIBUTE_READONLY))
         Fail("cannot mark " + w.ini + " read-only");
     Program prog;
+    auto hold = std::make_unique<Hold>(w.eqp);
     if (!prog.Start(w.exe, w.dir))
         Fail("cannot start " + w.exe);
-    Dialog main(prog.Wait(L"Axis", kFirstWindowMs));
+    Dialog unable(prog.Wait(L"Unable to open zevozidi.eqp", kFirstWindowMs));
+    CheckEq("the path in the Unable dialog", unable.text(102), W(w.eqp));
+    unable.click(1);
+    Answer(prog, ExpectMessage(prog, L"Error", W(w.eqp) + L"\nThe file is in use by another program."), IDOK);
+    hold.reset();
+    unable.click(1);
+    Dialog main(prog.Wait(L"Axis"));
     main.click(1);
     Answer(prog,
            ExpectMessage(prog, L"Error",
