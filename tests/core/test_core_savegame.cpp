@@ -575,27 +575,31 @@ TEST_P(CopyFailures, LeaveEverythingAsItWas)
     const gen::Bytes original = gen::ReadFile(game_);
     const std::string copy = BackupName();
     const gen::Bytes older(100, 0x5A);
-    if (row.kind == "folder")
+    if (row.kind == "folder") {
         ASSERT_TRUE(fs::create_directory(copy));
+    }
     if (row.kind == "read-only copy") {
         ASSERT_TRUE(gen::WriteFile(copy, older));
         ASSERT_TRUE(coretest::SetMarks(copy, coretest::kReadOnlyMarks));
     }
-    if (row.kind == "game gone")
+    if (row.kind == "game gone") {
         ASSERT_TRUE(fs::remove(game_));
+    }
     WriteFailure why = WriteFailure::None;
     EXPECT_EQ(KeepBackup(&why), 0);
     EXPECT_EQ(why, row.why);
     EXPECT_EQ(BackupDue(), 1);
     EXPECT_EQ(BackupKept(), 0);
-    if (row.kind == "folder")
+    if (row.kind == "folder") {
         EXPECT_TRUE(fs::is_directory(copy) && fs::is_empty(copy));
+    }
     if (row.kind == "read-only copy") {
         ASSERT_TRUE(coretest::SetMarks(copy, coretest::kUsualMarks));
         EXPECT_TRUE(gen::ReadFile(copy) == older);
     }
-    if (row.kind != "game gone")
+    if (row.kind != "game gone") {
         EXPECT_TRUE(gen::ReadFile(game_) == original);
+    }
     // Nothing half written is left beside them.
     const std::vector<std::string> files = coretest::FilesIn(dir_.path());
     EXPECT_EQ(files.size(), size_t(row.kind == "folder" ? 1 : row.kind == "game gone" ? 0 : 2));
