@@ -1,26 +1,16 @@
-// The main dialog without a mouse: Tab walks every command in template
-// order from the Prestige box, Return and Space run the focused button, and
-// the arrow keys in the unit list change the unit exactly as a click does.
+// The dialogs without a mouse: Tab and the arrow keys walk each dialog as
+// its table says, Return and Space run the focused button, and the arrow
+// keys in the unit list change the unit exactly as a click does.
 #include <QtTest>
 
-#include "mainfixture.h"
 #include "files/equipment.h"
-#include "platform/dlgtemplate.h"
+#include "keywalks.h"
+#include "mainfixture.h"
+#include "shell/setup.h"
 
 using mf::Axis;
 
 namespace {
-
-// The tab stops of the main dialog's template, in template order.
-QList<int> TabStops()
-{
-    QList<int> ids;
-    for (const DlgControl& c : LoadTemplate(QStringLiteral("Tarvok2")).controls) {
-        if (c.tabStop)
-            ids << c.id;
-    }
-    return ids;
-}
 
 // A chooser or message box closed offscreen leaves no window active, and
 // keys reach only the active window: the player brings the dialog forward.
@@ -41,46 +31,135 @@ QString Ids(const QList<int>& ids)
     return s.join(QLatin1Char(','));
 }
 
+// How many catalogue entries a class filter shows (all: every entry).
+int EntriesOf(int cls, int all)
+{
+    int n = 0;
+    for (int i = 0; i < kEqpCount; ++i)
+        n += cls == all || eqpClass[i] == cls;
+    return n;
+}
+
+// Plays a walk of the table against the dialog that is up: the first
+// focus (unless opened is false: the dialog has been used since it opened,
+// and the walk starts from its first tab stop), the ring by Tab and back by
+// Shift+Tab, then Tab on to the radio group and the arrows in it; after
+// each arrow, follows checks what the class reached shows.
+void PlayWalk(Player& p, const keywalk::Walk& walk, const std::function<void(int)>& follows = {}, bool opened = true)
+{
+    Activate(p);
+    if (walk.first && opened)
+        PCOMPARE(p, p.focusId(), walk.first);
+    else
+        p.focus(walk.ring.front());
+    const QList<int> ring(walk.ring.begin(), walk.ring.end());
+    QList<int> forward{p.focusId()};
+    for (qsizetype i = 0; i < ring.size(); ++i) {
+        p.key(Qt::Key_Tab);
+        forward << p.focusId();
+    }
+    PCOMPARE(p, Ids(forward), Ids(ring + QList<int>{ring.front()}));
+    QList<int> backward{p.focusId()}, reversed{ring.front()};
+    for (qsizetype i = ring.size() - 1; i >= 0; --i) {
+        p.key(Qt::Key_Backtab, Qt::ShiftModifier);
+        backward << p.focusId();
+        reversed << ring[i];
+    }
+    PCOMPARE(p, Ids(backward), Ids(reversed));
+    if (walk.arrows.empty())
+        return;
+    for (qsizetype i = 0; i < ring.size() && p.focusId() != walk.arrows.front().from; ++i)
+        p.key(Qt::Key_Tab);
+    for (const keywalk::Arrow& a : walk.arrows) {
+        PCOMPARE(p, p.focusId(), a.from);
+        p.key(a.down ? Qt::Key_Down : Qt::Key_Up);
+        PCOMPARE(p, p.focusId(), a.to);
+        PCHECK(p, p.checked(a.to));
+        if (follows)
+            follows(a.to);
+    }
+}
+
 } // namespace
 
 class TestKeyboard : public QObject {
     Q_OBJECT
 
 private slots:
-    // From the first focus, Tab visits every tab stop once in template order
-    // and comes back round; Shift+Tab walks the same ring backwards. Every
-    // command button of the dialog is on the ring.
-    void tabWalksEveryCommand()
+    // Every dialog by the table of its keyboard walk: the first focus, the
+    // ring of tab stops both ways, and in the dialogs with class filters Tab
+    // reaches the filter at its checked class, the arrows go round the
+    // classes, and the list follows the class reached.
+    void walks_data()
     {
+        QTest::addColumn<QString>("dialog");
+        for (const char* d : {"Tarvok2", "Stat", "Transport", "Options", "Info", "New", "unable"})
+            QTest::newRow(d) << d;
+    }
+    void walks()
+    {
+        QFETCH(QString, dialog);
         const mf::World w = mf::Fresh();
-        const QList<int> stops = TabStops();
-        QVERIFY(!stops.isEmpty());
-        QCOMPARE(stops.first(), 110);
-        for (int command : {140, 112, 1, 132, 116, 113, 133, 118, 134, 114, 111, 135, 101, 117})
-            QVERIFY2(stops.contains(command), qPrintable(QString::number(command)));
-        const QString err = mf::RunEditor([&](Player& p) {
-            p.waitDialog("Axis");
-            mf::Load(p, w.game);
-            Activate(p);
-            p.focus(110);
-            QList<int> forward{p.focusId()};
-            for (int i = 0; i < stops.size(); ++i) {
-                p.key(Qt::Key_Tab);
-                forward << p.focusId();
-            }
-            PCOMPARE(p, Ids(forward), Ids(stops + QList<int>{110}));
-            QList<int> backward{p.focusId()};
-            for (int i = 0; i < stops.size(); ++i) {
-                p.key(Qt::Key_Backtab, Qt::ShiftModifier);
-                backward << p.focusId();
-            }
-            QList<int> reversed{110};
-            for (int i = stops.size() - 1; i >= 0; --i)
-                reversed << stops[i];
-            PCOMPARE(p, Ids(backward), Ids(reversed));
-            p.click(1);
-            p.waitClosed();
-        });
+        const QString err = mf::Run(
+            [&] {
+                if (dialog == "New")
+                    NewDlg(nullptr);
+                else if (dialog == "unable")
+                    UnableDlg(nullptr);
+                else
+                    TvkEdit(nullptr);
+            },
+            [&](Player& p) {
+                if (dialog == "New") {
+                    p.waitDialog("New Installation or missing \"ini\" file");
+                    PlayWalk(p, keywalk::kNew);
+                    p.click(2);
+                    return;
+                }
+                if (dialog == "unable") {
+                    p.waitDialog("Unable to open zevozidi.eqp");
+                    PlayWalk(p, keywalk::kUnable);
+                    p.click(2);
+                    p.expectMessage("Note", "Some features will not work");
+                    return;
+                }
+                p.waitDialog("Axis");
+                if (dialog == "Tarvok2")
+                    PCOMPARE(p, p.focusId(), keywalk::kMain.first);
+                mf::Load(p, w.game);
+                if (dialog == "Tarvok2") {
+                    PlayWalk(p, keywalk::kMain, [&](int radio) {
+                        PCOMPARE(p, p.count(117), EntriesOf(radio - 120, 11));
+                    }, false);
+                } else if (dialog == "Stat") {
+                    p.click(135);
+                    p.waitDialog("View Statistics");
+                    PlayWalk(p, keywalk::kView, [&](int radio) {
+                        PCOMPARE(p, p.count(101), EntriesOf(radio - 120, 17));
+                    });
+                    p.click(1);
+                } else if (dialog == "Transport") {
+                    p.click(114);
+                    p.waitDialog("Transport");
+                    PlayWalk(p, keywalk::kTransport, [&](int radio) {
+                        PCOMPARE(p, p.count(101), 1 + EntriesOf(radio - 120, 17));
+                    });
+                    p.click(2);
+                } else if (dialog == "Options") {
+                    p.click(132);
+                    p.waitDialog("Options");
+                    PlayWalk(p, keywalk::kOptions);
+                    p.click(2);
+                } else if (dialog == "Info") {
+                    p.select(101, 1); // a unit with a transport: Mounted is enabled
+                    p.click(134);
+                    p.waitDialog("Information");
+                    PlayWalk(p, keywalk::kInfo);
+                    p.click(2);
+                }
+                p.waitDialog("Operation Test - Axis");
+                p.click(1);
+            });
         QVERIFY2(err.isEmpty(), qPrintable(err));
     }
 
@@ -89,12 +168,12 @@ private slots:
     void commandsByKeys()
     {
         const mf::World w = mf::Fresh();
-        const QList<int> stops = TabStops();
+        const std::vector<int>& stops = keywalk::kMain.ring;
         const QString err = mf::RunEditor([&](Player& p) {
             p.waitDialog("Axis");
             PCOMPARE(p, p.focusId(), 110);
             auto tabTo = [&](int id) {
-                for (int i = 0; i < stops.size() && p.focusId() != id; ++i)
+                for (size_t i = 0; i < stops.size() && p.focusId() != id; ++i)
                     p.key(Qt::Key_Tab);
                 PCOMPARE(p, p.focusId(), id);
             };
@@ -111,39 +190,6 @@ private slots:
             PCOMPARE(p, p.text(110), QString("800"));
             tabTo(1);
             p.key(Qt::Key_Return);
-            p.waitClosed();
-        });
-        QVERIFY2(err.isEmpty(), qPrintable(err));
-    }
-
-    // The class radios are no tab stops: the arrow keys reach them from the
-    // buttons of their group (the whole dialog is one), and moving through
-    // them refills the Replace list as a click does; Tab then reaches the
-    // Replace list, where the arrows move the selection.
-    void classRadiosByArrows()
-    {
-        const mf::World w = mf::Fresh();
-        int infantry = 0, tanks = 0;
-        for (int i = 0; i < 424; ++i) {
-            infantry += eqpClass[i] == 0;
-            tanks += eqpClass[i] == 1;
-        }
-        const QString err = mf::RunEditor([&](Player& p) {
-            p.waitDialog("Axis");
-            PCOMPARE(p, p.count(117), infantry);
-            p.focus(135);
-            p.key(Qt::Key_Right);   // past the last control, round to the first
-            PCOMPARE(p, p.focusId(), 120);
-            p.key(Qt::Key_Down);
-            PCOMPARE(p, p.focusId(), 121);
-            PCHECK(p, p.checked(121));
-            PCOMPARE(p, p.count(117), tanks);
-            p.focus(111);
-            p.key(Qt::Key_Tab);
-            PCOMPARE(p, p.focusId(), 117);
-            p.key(Qt::Key_Down);
-            PCOMPARE(p, p.current(117), 1);
-            p.click(1);
             p.waitClosed();
         });
         QVERIFY2(err.isEmpty(), qPrintable(err));

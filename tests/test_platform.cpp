@@ -22,9 +22,11 @@ CAPTION "Probe ""dialog"""
 FONT 8 "MS Sans Serif"
 FRAME 10 10 200 120
 STYLE POPUP CAPTION MODALFRAME
-CONTROL 101 EDITTEXT "" 40 4 40 12 BORDER TABSTOP
 CONTROL -1 LTEXT "Name :" 4 6 30 10
+CONTROL 101 EDITTEXT "" 40 4 40 12 BORDER TABSTOP
+CONTROL -1 LTEXT "Alias :" 4 22 30 10
 CONTROL 102 EDITTEXT "" 40 20 40 12 BORDER
+CONTROL -1 LTEXT "Code :" 4 38 30 10
 CONTROL 103 EDITTEXT "" 40 36 40 12 BORDER TABSTOP
 CONTROL 110 AUTORADIOBUTTON "One" 100 4 40 10
 CONTROL 111 AUTORADIOBUTTON "Two" 100 16 40 10
@@ -120,6 +122,14 @@ private slots:
         QTest::newRow("duplicate id") << "CONTROL 1 LTEXT \"a\" 1 1 1 1\nCONTROL 1 LTEXT \"b\" 1 1 1 1" << "duplicate control id 1";
         QTest::newRow("unknown style") << "CONTROL 5 LTEXT \"a\" 1 1 1 1 WOBBLY" << "unknown style \"WOBBLY\"";
         QTest::newRow("open string") << "CONTROL 5 LTEXT \"a 1 1 1 1" << "unterminated string";
+        // Windows screen readers name a box after the text just before it.
+        QTest::newRow("label after its box")
+            << "CONTROL 5 EDITTEXT \"\" 40 4 40 12\nCONTROL -1 LTEXT \"Name :\" 4 6 30 10"
+            << "line 3: the label \"Name :\" of control 5 must come just before it";
+        QTest::newRow("label two before its list")
+            << "CONTROL -1 LTEXT \"Items :\" 4 52 40 8\nCONTROL 7 PUSHBUTTON \"Go\" 150 4 40 14\n"
+               "CONTROL 6 LISTBOX \"\" 4 62 80 40"
+            << "line 5: the label \"Items :\" of control 6 must come just before it";
     }
     void parseErrorsNameTheTemplate()
     {
@@ -147,9 +157,30 @@ private slots:
     {
         const DlgTemplate t = Probe();
         QCOMPARE(QString::fromStdString(t.caption), QStringLiteral("Probe \"dialog\""));
-        QCOMPARE(t.controls.size(), size_t(15));
-        QCOMPARE(t.controls[0].id, 101);
-        QVERIFY(t.controls[0].border && t.controls[0].tabStop && !t.controls[0].readOnly);
+        QCOMPARE(t.controls.size(), size_t(17));
+        QCOMPARE(t.controls[1].id, 101);
+        QVERIFY(t.controls[1].border && t.controls[1].tabStop && !t.controls[1].readOnly);
+    }
+
+    // What the parser works out for both editions: groups (the first
+    // control, each run of radios, the first control after a run, GROUP),
+    // one tab stop per run of radios, and each box's and list's label.
+    void arrangement()
+    {
+        const DlgTemplate t = Probe();
+        QStringList groups, stops, labels;
+        for (const DlgControl& c : t.controls) {
+            const QString name = c.id == -1 ? QString::fromStdString(c.text) : QString::number(c.id);
+            if (c.group)
+                groups << name;
+            if (c.tabStop)
+                stops << name;
+            if (c.label >= 0)
+                labels << name + "=" + QString::fromStdString(t.controls[size_t(c.label)].text);
+        }
+        QCOMPARE(groups, (QStringList{"Name :", "110", "112", "120"}));
+        QCOMPARE(stops, (QStringList{"101", "103", "110", "112", "120", "140", "141", "142", "2"}));
+        QCOMPARE(labels, (QStringList{"101=Name :", "102=Alias :", "103=Code :", "130=Items :"}));
     }
 
     // A dialog unit is a quarter of the average character width and an
@@ -196,13 +227,15 @@ private slots:
             p.click(2);
         });
         QVERIFY2(err.isEmpty(), qPrintable(err));
-        // 102 and the radios and list have no tab stop.
-        QCOMPARE(forward, (QList<int>{101, 103, 120, 140, 141, 142, 2}));
-        QCOMPARE(backward, (QList<int>{142, 141}));
+        // 102 and the list have no tab stop; each run of radios is one,
+        // its checked button.
+        QCOMPARE(forward, (QList<int>{101, 103, 110, 113, 120, 140, 141}));
+        QCOMPARE(backward, (QList<int>{140, 120}));
     }
 
     // Arrow keys move among the controls of a group, also to those without
-    // a tab stop: the group from radio 112 runs to the end of the template.
+    // a tab stop: the group from check box 120, the first control after the
+    // radios, runs to the end of the template.
     void arrowsMoveWithinGroup()
     {
         QList<int> seen;
@@ -221,7 +254,7 @@ private slots:
             p.click(2);
         });
         QVERIFY2(err.isEmpty(), qPrintable(err));
-        QCOMPARE(seen, (QList<int>{141, 130, 112}));
+        QCOMPARE(seen, (QList<int>{141, 130, 120}));
     }
 
     void enterAndEscape()

@@ -291,6 +291,16 @@ void Dialog::build(const DlgTemplate& templ, QSize base)
             }
             group->addButton(b);
             connect(b, &QRadioButton::clicked, this, [this, id] { command(id, BN_CLICKED); });
+            // The checked button of a run is its tab stop, as Windows makes
+            // a checked auto radio button one and takes it from the others.
+            connect(b, &QRadioButton::toggled, this, [b](bool on) {
+                b->setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus);
+                if (!on || !b->group())
+                    return;
+                for (QAbstractButton* other : b->group()->buttons())
+                    if (other != b)
+                        other->setFocusPolicy(Qt::ClickFocus);
+            });
             w = b;
             break;
         }
@@ -338,9 +348,10 @@ void Dialog::build(const DlgTemplate& templ, QSize base)
         w->setFocusPolicy(!focusable ? Qt::NoFocus : c.tabStop ? Qt::StrongFocus : Qt::ClickFocus);
         if (id != -1)
             controls_.insert(id, w);
-        groupStart_.append(order_.isEmpty() || c.group);
+        groupStart_.append(c.group);
         order_.append(w);
-        if (c.kind == DlgControl::PushButton || c.kind == DlgControl::DefPushButton || c.kind == DlgControl::AutoCheck)
+        if (c.kind == DlgControl::PushButton || c.kind == DlgControl::DefPushButton || c.kind == DlgControl::AutoCheck ||
+            c.kind == DlgControl::AutoRadio)
             w->installEventFilter(this);
     }
     for (QWidget* w : order_) {
@@ -358,40 +369,20 @@ void Dialog::build(const DlgTemplate& templ, QSize base)
     nameForScreenReaders(templ);
 }
 
-// Edit boxes and lists are read by the label beside them: the nearest static
-// text (or check box) just to their left on their first line, else the
-// nearest one just above them; a control with neither is named after its
-// dialog. Check boxes are read by their own text, without its colon.
+// Edit boxes and lists are read by their label (the template's rule); a
+// control with none is named after its dialog. Check boxes are read by their
+// own text, without its colon.
 void Dialog::nameForScreenReaders(const DlgTemplate& templ)
 {
     for (size_t i = 0; i < templ.controls.size(); ++i) {
         const DlgControl& c = templ.controls[i];
+        QWidget* w = order_[static_cast<qsizetype>(i)];
         if (c.kind == DlgControl::AutoCheck)
-            order_[static_cast<qsizetype>(i)]->setAccessibleName(LabelName(Text(c.text)));
+            w->setAccessibleName(LabelName(Text(c.text)));
         if (c.kind != DlgControl::Edit && c.kind != DlgControl::ListBox)
             continue;
-        const DlgControl* best = nullptr;
-        int bestDist = 1 << 30;
-        const int firstLine = std::min(c.cy, 14);
-        for (const DlgControl& l : templ.controls) {
-            if (l.kind != DlgControl::Text && l.kind != DlgControl::AutoCheck)
-                continue;
-            if (Text(l.text).trimmed().isEmpty())
-                continue;
-            const int lMid = l.y + l.cy / 2;
-            const bool sameRow = lMid >= c.y - 2 && lMid <= c.y + firstLine + 2;
-            const int gap = c.x - (l.x + l.cx);
-            int dist = -1;
-            if (sameRow && l.x < c.x && gap >= -4 && gap <= 40)
-                dist = std::max(gap, 0);
-            else if (l.y + l.cy <= c.y + 2 && c.y - (l.y + l.cy) <= 16 && l.x <= c.x + c.cx && l.x + l.cx >= c.x - 80)
-                dist = 1000 + (c.y - (l.y + l.cy)) * 10 + std::abs(l.x - c.x);
-            if (dist >= 0 && dist < bestDist) {
-                bestDist = dist;
-                best = &l;
-            }
-        }
-        order_[static_cast<qsizetype>(i)]->setAccessibleName(best ? LabelName(Text(best->text)) : LabelName(Text(templ.caption)));
+        const QString label = c.label >= 0 ? Text(templ.controls[static_cast<size_t>(c.label)].text) : Text(templ.caption);
+        w->setAccessibleName(LabelName(label));
     }
 }
 
@@ -429,6 +420,10 @@ bool Dialog::moveInGroup(int at, bool ahead)
         QWidget* w = order_[i];
         if (w->focusPolicy() != Qt::NoFocus && w->isEnabled() && !w->isHidden()) {
             w->setFocus(Qt::TabFocusReason);
+            // An auto radio button reached by the arrows is checked, with
+            // its click, as the dialog manager of Windows does.
+            if (auto* r = dynamic_cast<RadioButton*>(w); r && !r->isChecked())
+                r->click();
             return true;
         }
     }

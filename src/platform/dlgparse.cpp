@@ -1,7 +1,9 @@
 #include "platform/dlgparse.h"
 
 #include <cctype>
+#include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <set>
 
 namespace {
@@ -130,12 +132,69 @@ std::string Trimmed(std::string_view s)
     return std::string(s.substr(a, b - a));
 }
 
+// The label of an edit box or list: the nearest static text (or check box)
+// just to its left on its first line, else the nearest one just above it;
+// -1 when there is neither.
+int LabelOf(const std::vector<DlgControl>& controls, const DlgControl& c)
+{
+    int best = -1;
+    int bestDist = 1 << 30;
+    const int firstLine = std::min(c.cy, 14);
+    for (size_t i = 0; i < controls.size(); ++i) {
+        const DlgControl& l = controls[i];
+        if (l.kind != DlgControl::Text && l.kind != DlgControl::AutoCheck)
+            continue;
+        if (Trimmed(l.text).empty())
+            continue;
+        const int lMid = l.y + l.cy / 2;
+        const bool sameRow = lMid >= c.y - 2 && lMid <= c.y + firstLine + 2;
+        const int gap = c.x - (l.x + l.cx);
+        int dist = -1;
+        if (sameRow && l.x < c.x && gap >= -4 && gap <= 40)
+            dist = std::max(gap, 0);
+        else if (l.y + l.cy <= c.y + 2 && c.y - (l.y + l.cy) <= 16 && l.x <= c.x + c.cx && l.x + l.cx >= c.x - 80)
+            dist = 1000 + (c.y - (l.y + l.cy)) * 10 + std::abs(l.x - c.x);
+        if (dist >= 0 && dist < bestDist) {
+            bestDist = dist;
+            best = static_cast<int>(i);
+        }
+    }
+    return best;
+}
+
+// Groups, tab stops and labels, as the header describes them; the line of
+// the first control whose label does not come just before it, else 0.
+size_t Arrange(std::vector<DlgControl>& controls, const std::vector<size_t>& lines)
+{
+    bool previousRadio = false;
+    for (size_t i = 0; i < controls.size(); ++i) {
+        DlgControl& c = controls[i];
+        const bool radio = c.kind == DlgControl::AutoRadio;
+        const bool runStart = radio && (c.group || !previousRadio);
+        if (i == 0 || runStart || (previousRadio && !radio))
+            c.group = true;
+        if (runStart)
+            c.tabStop = true;
+        previousRadio = radio;
+    }
+    for (size_t i = 0; i < controls.size(); ++i) {
+        DlgControl& c = controls[i];
+        if (c.kind != DlgControl::Edit && c.kind != DlgControl::ListBox)
+            continue;
+        c.label = LabelOf(controls, c);
+        if (c.label >= 0 && static_cast<size_t>(c.label) + 1 != i)
+            return lines[i];
+    }
+    return 0;
+}
+
 } // namespace
 
 bool ParseTemplate(std::string_view text, std::string_view source, DlgTemplate* out, std::string* error)
 {
     DlgTemplate t;
     std::set<int> ids;
+    std::vector<size_t> lines; // of the controls
     auto fail = [&](size_t lineNo, const std::string& why) {
         *error = "dialog template " + std::string(source) + ", line " + std::to_string(lineNo) + ": " + why;
         return false;
@@ -195,6 +254,7 @@ bool ParseTemplate(std::string_view text, std::string_view source, DlgTemplate* 
                     return fail(ln, "duplicate control id " + std::to_string(c.id));
             }
             t.controls.push_back(std::move(c));
+            lines.push_back(ln);
         } else {
             return fail(ln, "cannot read \"" + Trimmed(line) + "\"");
         }
@@ -203,6 +263,12 @@ bool ParseTemplate(std::string_view text, std::string_view source, DlgTemplate* 
         return fail(1, "no DIALOG line");
     if (t.cx <= 0 || t.cy <= 0)
         return fail(1, "no FRAME line");
+    if (const size_t bad = Arrange(t.controls, lines)) {
+        const size_t i = static_cast<size_t>(std::find(lines.begin(), lines.end(), bad) - lines.begin());
+        const DlgControl& c = t.controls[i];
+        return fail(bad, "the label \"" + t.controls[static_cast<size_t>(c.label)].text + "\" of control " +
+                             std::to_string(c.id) + " must come just before it");
+    }
     *out = std::move(t);
     return true;
 }

@@ -12,15 +12,28 @@
 //     CONTROL -1 LTEXT "Units :" 6 8 60 8
 //     CONTROL 1 DEFPUSHBUTTON "OK" 127 15 38 14 TABSTOP
 //
-// Controls are listed in template order, which is also the tab order.
-// Kinds: PUSHBUTTON, DEFPUSHBUTTON, AUTORADIOBUTTON, AUTOCHECKBOX, EDITTEXT,
-// LISTBOX, LTEXT, GROUPBOX. Styles: TABSTOP, GROUP, BORDER, READONLY,
-// VSCROLL, NOTIFY. Nothing is implied: a control has exactly the styles
-// listed. Strings are in double quotes; "" stands for one quotation mark and
-// \n for a line feed. A run of radio buttons forms one group, in which
-// exactly one is checked; a radio button with GROUP starts a new run.
-// Ids need not be unique only when they are -1 (static texts).
+// Controls are listed in template order, which is also the tab order and
+// the order in which the controls lie in the dialog (the window order that
+// Windows screen readers go by). Kinds: PUSHBUTTON, DEFPUSHBUTTON,
+// AUTORADIOBUTTON, AUTOCHECKBOX, EDITTEXT, LISTBOX, LTEXT, GROUPBOX. Styles:
+// TABSTOP, GROUP, BORDER, READONLY, VSCROLL, NOTIFY. Strings are in double
+// quotes; "" stands for one quotation mark and \n for a line feed. Ids need
+// not be unique only when they are -1 (static texts).
 //
+// What a dialog manager makes of the list, the parser works out once, and
+// both editions' dialog managers take it as it stands:
+// - groups: a control with GROUP starts one, and so does the first
+//   control; a run of radio buttons is a group of its own (its first button
+//   starts it, and so does the first control after it; a radio button with
+//   GROUP starts a new run). The arrow keys move within a group.
+// - tab stops: the controls with TABSTOP, and one for each run of radio
+//   buttons, its first button, until one of the run is checked: then the
+//   checked one holds it (as Windows gives it to a checked auto radio
+//   button). The first tab stop takes the focus when the dialog opens.
+// - labels: an edit box or list is named after the static text (or check
+//   box) just to its left on its first line, else the nearest one just above
+//   it. The label must come just before its control in the list, as Windows
+//   screen readers find it there; a template where it does not is refused.
 // The parser needs no window system: both editions build their dialogs
 // from what it reads.
 #pragma once
@@ -36,6 +49,8 @@ struct DlgControl {
     std::string text;  // UTF-8
     int x = 0, y = 0, cx = 0, cy = 0;
     bool tabStop = false, group = false, border = false, readOnly = false, vscroll = false, notify = false;
+    // The index of the control that names this edit box or list, -1 for none.
+    int label = -1;
 };
 
 struct DlgTemplate {

@@ -136,6 +136,8 @@ void ControlClass(const DlgControl& c, WORD* atom, DWORD* style)
     *style |= WS_CHILD | WS_VISIBLE;
     if (c.tabStop)
         *style |= WS_TABSTOP;
+    if (c.group)
+        *style |= WS_GROUP;
     if (c.border)
         *style |= WS_BORDER;
     if (c.vscroll)
@@ -163,19 +165,13 @@ TemplateWriter Build(const DlgTemplate& t, DWORD exStyle)
     w.word(MAKEWORD(FALSE, DEFAULT_CHARSET)); // italic, charset
     w.text(t.face);
 
-    // A run of radio buttons is one group: its first button starts a group,
-    // and so does the first control after it, so that the system's auto
-    // radio buttons and arrow keys keep to the run.
-    bool previousRadio = false;
-    for (size_t i = 0; i < t.controls.size(); ++i) {
-        const DlgControl& c = t.controls[i];
+    // Groups and tab stops are the template's own (the parser works them
+    // out: a run of radio buttons is a group and one tab stop), and the
+    // controls lie in template order, each label just before its control.
+    for (const DlgControl& c : t.controls) {
         WORD atom = 0;
         DWORD style = 0;
         ControlClass(c, &atom, &style);
-        const bool radio = c.kind == DlgControl::AutoRadio;
-        if (c.group || i == 0 || radio != previousRadio)
-            style |= WS_GROUP;
-        previousRadio = radio;
 
         w.alignDword();
         w.dword(0); // helpID
