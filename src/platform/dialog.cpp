@@ -59,18 +59,6 @@ QRect ToPixels(QSize base, int x, int y, int cx, int cy)
                  MulDiv(cx, base.width(), 4), MulDiv(cy, base.height(), 8));
 }
 
-// A label's text as a screen reader should read it: its first line, no '&',
-// no colon at the end.
-QString LabelName(QString text)
-{
-    text = text.section(QLatin1Char('\n'), 0, 0);
-    text.remove(QLatin1Char('&'));
-    text = text.trimmed();
-    while (text.endsWith(QLatin1Char(':')))
-        text = text.left(text.size() - 1).trimmed();
-    return text;
-}
-
 // Radio buttons and check boxes take a click anywhere in their rectangle,
 // not only on their mark and text.
 class RadioButton : public QRadioButton {
@@ -378,11 +366,9 @@ void Dialog::nameForScreenReaders(const DlgTemplate& templ)
         const DlgControl& c = templ.controls[i];
         QWidget* w = order_[static_cast<qsizetype>(i)];
         if (c.kind == DlgControl::AutoCheck)
-            w->setAccessibleName(LabelName(Text(c.text)));
-        if (c.kind != DlgControl::Edit && c.kind != DlgControl::ListBox)
-            continue;
-        const QString label = c.label >= 0 ? Text(templ.controls[static_cast<size_t>(c.label)].text) : Text(templ.caption);
-        w->setAccessibleName(LabelName(label));
+            w->setAccessibleName(QString::fromStdString(SpokenText(c.text)));
+        if (c.kind == DlgControl::Edit || c.kind == DlgControl::ListBox)
+            w->setAccessibleName(QString::fromStdString(SpokenName(templ, c)));
     }
 }
 

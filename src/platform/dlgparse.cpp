@@ -190,6 +190,21 @@ size_t Arrange(std::vector<DlgControl>& controls, const std::vector<size_t>& lin
 
 } // namespace
 
+std::string SpokenName(const DlgTemplate& templ, const DlgControl& c)
+{
+    return SpokenText(c.label >= 0 ? templ.controls[static_cast<size_t>(c.label)].text : templ.caption);
+}
+
+std::string SpokenText(std::string text)
+{
+    text = text.substr(0, text.find('\n'));
+    text.erase(std::remove(text.begin(), text.end(), '&'), text.end());
+    text = Trimmed(text);
+    while (!text.empty() && text.back() == ':')
+        text = Trimmed(text.substr(0, text.size() - 1));
+    return text;
+}
+
 bool ParseTemplate(std::string_view text, std::string_view source, DlgTemplate* out, std::string* error)
 {
     DlgTemplate t;

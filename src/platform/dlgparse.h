@@ -63,6 +63,13 @@ struct DlgTemplate {
     std::vector<DlgControl> controls;
 };
 
+// A label's text as a screen reader should say it: its first line, without
+// '&' and without the colon at its end. (UTF-8, as the template.)
+std::string SpokenText(std::string text);
+// The name of an edit box or list: its label spoken, or the dialog's
+// caption when it has no label.
+std::string SpokenName(const DlgTemplate& templ, const DlgControl& c);
+
 // Parses template text; on an error returns false with a message that names
 // the template (source) and the line.
 bool ParseTemplate(std::string_view text, std::string_view source, DlgTemplate* out, std::string* error);

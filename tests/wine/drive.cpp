@@ -22,6 +22,7 @@
 #endif
 #include <windows.h>
 #include <dlgs.h>
+#include <oleacc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -35,6 +36,8 @@
 
 #include "files/savegame.h"
 #include "generator/generator.h"
+#include "keywalks.h"
+#include "platform/dlgparse.h"
 
 namespace {
 
@@ -427,6 +430,20 @@ public:
         return f && GetParent(f) == w_ ? GetDlgCtrlID(f) : 0;
     }
 
+    // A key pressed on the control with the focus, as the keyboard gives it
+    // to the dialog's message loop.
+    void key(UINT vk) const
+    {
+        GUITHREADINFO info = {};
+        info.cbSize = sizeof info;
+        if (!GetGUIThreadInfo(GetWindowThreadProcessId(w_, nullptr), &info) || !info.hwndFocus)
+            Fail("no control of " + Q(caption()) + " has the focus for a key");
+        PostMessageW(info.hwndFocus, WM_KEYDOWN, vk, 1);
+        PostMessageW(info.hwndFocus, WM_KEYUP, vk, 1 | (1u << 30) | (1u << 31));
+    }
+    // Puts the focus on a control, as a click into it would.
+    void focus(int id) const { Ask(w_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(item(id)), TRUE); }
+
     // ---- list boxes ----
     int count(int id) const { return static_cast<int>(Ask(item(id), LB_GETCOUNT, 0, 0)); }
     int current(int id) const { return static_cast<int>(Ask(item(id), LB_GETCURSEL, 0, 0)); }
@@ -809,6 +826,150 @@ const std::wstring kNewCaption = L"New Installation or missing \"ini\" file";
 const std::wstring kEqpFilter = L"Rizirev (*.eqp)";
 const std::wstring kGameFilter = L"Saved Games (*.sv*)";
 
+// ---- keyboard and screen readers ------------------------------------------------
+
+// Plays a walk of the keyboard table (tests/keywalks.h, the same as the Qt
+// edition's): the focus at the opening (unless opened is false), the ring
+// by Tab, then Tab on to the radio group and the arrows in it; follows
+// checks what the class reached shows. (Shift+Tab is left out: a posted key
+// carries no Shift.)
+void PlayWalk(const Dialog& d, const keywalk::Walk& walk, bool opened = true,
+              const std::function<bool(int)>& follows = {})
+{
+    const std::string name = walk.templ;
+    if (walk.first && opened) {
+        if (!WaitUntil([&] { return d.focusId() == walk.first; }))
+            Report(Is("the focus when " + name + " opens", static_cast<long>(d.focusId()), static_cast<long>(walk.first)));
+    }
+    d.focus(walk.ring.front());
+    std::vector<int> forward{d.focusId()}, want(walk.ring);
+    want.push_back(walk.ring.front());
+    for (size_t i = 0; i < walk.ring.size(); ++i) {
+        d.key(VK_TAB);
+        WaitUntil([&] { return d.focusId() == want[i + 1]; }, 2000);
+        forward.push_back(d.focusId());
+    }
+    auto text = [](const std::vector<int>& ids) {
+        std::string s;
+        for (int id : ids)
+            s += (s.empty() ? "" : ",") + std::to_string(id);
+        return s;
+    };
+    if (forward != want)
+        Fail(name + ": Tab went " + text(forward) + ", expected " + text(want));
+    if (walk.arrows.empty())
+        return;
+    for (size_t i = 0; i < walk.ring.size() && d.focusId() != walk.arrows.front().from; ++i) {
+        d.key(VK_TAB);
+        WaitUntil([&] { return d.focusId() == walk.ring[(i + 1) % walk.ring.size()]; }, 2000);
+    }
+    for (const keywalk::Arrow& a : walk.arrows) {
+        CheckEq(name + ": the focus before an arrow", static_cast<long>(d.focusId()), static_cast<long>(a.from));
+        d.key(a.down ? VK_DOWN : VK_UP);
+        if (!WaitUntil([&] { return d.focusId() == a.to && d.checked(a.to) && (!follows || follows(a.to)); }))
+            Fail(name + ": " + (a.down ? "Down" : "Up") + " from " + std::to_string(a.from) + " gave the focus to " +
+                 std::to_string(d.focusId()) + (d.checked(a.to) ? "" : ", " + std::to_string(a.to) + " not checked") +
+                 (follows && !follows(a.to) ? ", the list not of that class" : ""));
+    }
+}
+
+// How many catalogue entries a class filter shows (all: every entry).
+int EntriesOf(int cls, int all)
+{
+    int n = 0;
+    for (const gen::EqpRecord& r : Catalogue())
+        n += cls == all || r.classCode == cls;
+    return n;
+}
+
+// What Active Accessibility calls a control, empty when it gives no name.
+std::wstring AccessibleName(HWND control)
+{
+    IAccessible* acc = nullptr;
+    std::wstring name;
+    if (SUCCEEDED(AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                                             reinterpret_cast<void**>(&acc))) && acc) {
+        VARIANT self;
+        VariantInit(&self);
+        self.vt = VT_I4;
+        self.lVal = CHILDID_SELF;
+        BSTR got = nullptr;
+        if (acc->get_accName(self, &got) == S_OK && got) {
+            name = got;
+            SysFreeString(got);
+        }
+        acc->Release();
+    }
+    return name;
+}
+
+// Template text (UTF-8) as a wide string.
+std::wstring FromUtf8(const std::string& s)
+{
+    std::wstring w(s.size() + 1, L'\0');
+    const int n = MultiByteToWideChar(CP_UTF8, 0, s.c_str(), -1, w.data(), static_cast<int>(w.size()));
+    w.resize(n > 0 ? static_cast<size_t>(n - 1) : 0);
+    return w;
+}
+
+// The template of a dialog, read from the sources by the program's parser.
+DlgTemplate SourceTemplate(const std::string& name)
+{
+    const std::string path = WindowsPath(REDAR_RESOURCES) + "\\" + name + ".dlg";
+    const gen::Bytes bytes = gen::ReadFile(path);
+    DlgTemplate t;
+    std::string error;
+    if (bytes.empty() || !ParseTemplate(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), name, &t, &error))
+        Fail("cannot read the template " + path + ": " + error);
+    return t;
+}
+
+// Every edit box and list of the dialog carries the name the Linux edition
+// gives it: where Active Accessibility answers, by its answer; otherwise by
+// the rule it goes by, the static text just before the control in the
+// window order. A control whose label is no static text (a check box) or
+// that has none is named by annotation, which only Active Accessibility can
+// show.
+void CheckScreenReaderNames(const Dialog& d, const std::string& templ)
+{
+    const DlgTemplate t = SourceTemplate(templ);
+    std::vector<std::string> annotated;
+    for (const DlgControl& c : t.controls) {
+        if (c.kind != DlgControl::Edit && c.kind != DlgControl::ListBox)
+            continue;
+        const HWND control = d.item(c.id);
+        const std::wstring want = FromUtf8(SpokenName(t, c));
+        const std::wstring asked = AccessibleName(control);
+        static bool told = false;
+        if (!told) {
+            std::printf("note: screen-reader names %s\n", asked.empty() ? "by the window-order rule (Active "
+                        "Accessibility here gives no names)" : "asked of Active Accessibility");
+            told = true;
+        }
+        if (!asked.empty()) {
+            CheckEq(templ + ": the name of control " + std::to_string(c.id), asked, want);
+            continue;
+        }
+        const bool byOrder = c.label >= 0 && t.controls[static_cast<size_t>(c.label)].kind == DlgControl::Text;
+        if (!byOrder) {
+            annotated.push_back(std::to_string(c.id));
+            continue;
+        }
+        const HWND before = GetWindow(control, GW_HWNDPREV);
+        const std::wstring label = FromUtf8(t.controls[static_cast<size_t>(c.label)].text);
+        if (!before || ClassOf(before) != "Static" || Text(before) != label)
+            Report(templ + ": control " + std::to_string(c.id) + " has not its label " + Q(label) + " just before it (" +
+                   (before ? ClassOf(before) + " " + Q(Text(before)) : std::string("nothing")) + ")");
+    }
+    if (!annotated.empty()) {
+        std::string ids;
+        for (const std::string& id : annotated)
+            ids += (ids.empty() ? "" : ", ") + id;
+        std::printf("note: %s: control(s) %s named by annotation, which only Active Accessibility shows\n",
+                    templ.c_str(), ids.c_str());
+    }
+}
+
 // 1. No redar.ini: the New Installation dialog; Browse to the catalogue, Ok.
 HWND FirstStart(Program& prog, const World& w)
 {
@@ -816,6 +977,8 @@ HWND FirstStart(Program& prog, const World& w)
     if (!prog.Start(w.exe, w.dir))
         Fail("cannot start " + w.exe);
     Dialog setup(prog.Wait(kNewCaption, kFirstWindowMs));
+    PlayWalk(setup, keywalk::kNew);
+    CheckScreenReaderNames(setup, "New");
     CheckEq("the path box before Browse", setup.text(101), std::wstring());
     // Ok before any Browse is ignored: the dialog is still there for the
     // Browse that follows.
@@ -828,6 +991,10 @@ HWND FirstStart(Program& prog, const World& w)
     setup.click(1);
     const HWND main = prog.Wait(L"Axis");
     prog.WaitGone(setup.hwnd(), "the New Installation dialog");
+    const Dialog opened(main);
+    if (!WaitUntil([&] { return opened.focusId() == keywalk::kMain.first; }))
+        Report(Is("the focus when the main dialog opens", static_cast<long>(opened.focusId()),
+                  static_cast<long>(keywalk::kMain.first)));
     End();
     return main;
 }
@@ -1072,6 +1239,45 @@ void Information(const Program& prog, const Dialog& main, const World& w, const 
     again.click(103);
     again.click(2);
     prog.WaitGone(again.hwnd(), "the Information dialog");
+    End();
+}
+
+// 8a. Every dialog by the keyboard table, as in the Qt edition, and every
+// box and list of it named for screen readers.
+void Keyboard(const Program& prog, const Dialog& main)
+{
+    Begin("keyboard and screen readers");
+    // The table's walk starts at Infantry, the class chosen at the opening.
+    main.click(120);
+    if (!WaitUntil([&] { return main.checked(120) && main.count(117) == EntriesOf(0, 11); }))
+        Fail("Infantry cannot be chosen again");
+    PlayWalk(main, keywalk::kMain, false, [&](int radio) { return main.count(117) == EntriesOf(radio - 120, 11); });
+    CheckScreenReaderNames(main, "Tarvok2");
+    main.click(135);
+    Dialog view(prog.Wait(L"View Statistics"));
+    PlayWalk(view, keywalk::kView, true, [&](int radio) { return view.count(101) == EntriesOf(radio - 120, 17); });
+    CheckScreenReaderNames(view, "Stat");
+    view.click(1);
+    prog.WaitGone(view.hwnd(), "View Statistics");
+    main.click(114);
+    Dialog transport(prog.Wait(L"Transport"));
+    PlayWalk(transport, keywalk::kTransport, true,
+             [&](int radio) { return transport.count(101) == 1 + EntriesOf(radio - 120, 17); });
+    CheckScreenReaderNames(transport, "Transport");
+    transport.click(2);
+    prog.WaitGone(transport.hwnd(), "the Transport dialog");
+    main.click(132);
+    Dialog options(prog.Wait(L"Options"));
+    PlayWalk(options, keywalk::kOptions);
+    CheckScreenReaderNames(options, "Options");
+    options.click(2);
+    prog.WaitGone(options.hwnd(), "the Options dialog");
+    main.click(134); // the unit has a transport: Mounted is enabled
+    Dialog info(prog.Wait(L"Information"));
+    PlayWalk(info, keywalk::kInfo);
+    CheckScreenReaderNames(info, "Info");
+    info.click(2);
+    prog.WaitGone(info.hwnd(), "the Information dialog");
     End();
 }
 
@@ -1361,6 +1567,8 @@ void SettingsNotWritten(const World& w)
         Fail("cannot start " + w.exe);
     Dialog unable(prog.Wait(L"Unable to open zevozidi.eqp", kFirstWindowMs));
     CheckEq("the path in the Unable dialog", unable.text(102), W(w.eqp));
+    PlayWalk(unable, keywalk::kUnable);
+    CheckScreenReaderNames(unable, "unable");
     unable.click(1);
     Answer(prog, ExpectMessage(prog, L"Error", W(w.eqp) + L"\nThe file is in use by another program."), IDOK);
     hold.reset();
@@ -1478,13 +1686,14 @@ void ExitAndSettings(Program& prog, const Dialog& main, const World& w)
 
 int main(int argc, char** argv)
 {
+    CoInitialize(nullptr); // for Active Accessibility
     if (argc != 3) {
         std::fprintf(stderr, "usage: redar_drive REDAR.EXE WORKDIR\n");
         return 2;
     }
     const std::vector<std::string> steps = {"prepare",   "first start",       "load",         "refused value",
                                             "save",      "long path refused", "side switch refused", "replace",    "transport",
-                                            "information", "view statistics", "options",      "save edits",
+                                            "information", "keyboard and screen readers", "view statistics", "options",      "save edits",
                                             "file in use", "session end kept for edits",
                                             "second start", "exit",           "settings file",
                                             "session ends", "settings not written"};
@@ -1502,6 +1711,7 @@ int main(int argc, char** argv)
         const std::string name = ReplaceUnit(main, w, &entry);
         Transport(prog, main);
         Information(prog, main, w, name);
+        Keyboard(prog, main);
         ViewStatistics(prog, main);
         Options(prog, main, w);
         SaveEdits(prog, main, w, name, entry);

@@ -6,6 +6,9 @@
 #include "platform/dlgparse.h"
 #include "platform/win.h"
 
+#include <initguid.h>
+#include <oleacc.h>
+
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -196,7 +199,60 @@ struct Running {
     DLGPROC proc;
     LPARAM param;
     const char* name;
+    const DlgTemplate* templ;
+    IAccPropServices* names = nullptr; // while names are annotated
 };
+
+// Screen readers name an edit box or list after the static text just
+// before it in the window order, which the templates keep. One labelled
+// otherwise (by a check box) or not at all gets its name, the same one the
+// Linux edition gives, by Active Accessibility's dynamic annotation. COM is
+// loaded only for a dialog that needs it.
+void AnnotateNames(HWND dlg, Running* running)
+{
+    const DlgTemplate& t = *running->templ;
+    std::vector<const DlgControl*> unnamed;
+    for (const DlgControl& c : t.controls) {
+        const bool box = c.kind == DlgControl::Edit || c.kind == DlgControl::ListBox;
+        if (box && (c.label < 0 || t.controls[static_cast<size_t>(c.label)].kind != DlgControl::Text))
+            unnamed.push_back(&c);
+    }
+    if (unnamed.empty())
+        return;
+    static HMODULE ole = LoadLibraryA("ole32.dll");
+    using Init = HRESULT(WINAPI*)(void*, DWORD);
+    using Create = HRESULT(WINAPI*)(REFCLSID, IUnknown*, DWORD, REFIID, void**);
+    const auto init = ole ? reinterpret_cast<Init>(reinterpret_cast<void*>(GetProcAddress(ole, "CoInitializeEx"))) : nullptr;
+    const auto create = ole ? reinterpret_cast<Create>(reinterpret_cast<void*>(GetProcAddress(ole, "CoCreateInstance"))) : nullptr;
+    if (!init || !create)
+        return;
+    init(nullptr, COINIT_APARTMENTTHREADED);
+    IAccPropServices* services = nullptr;
+    if (FAILED(create(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices,
+                      reinterpret_cast<void**>(&services))) || !services)
+        return;
+    for (const DlgControl* c : unnamed) {
+        const std::string name = SpokenName(t, *c);
+        wchar_t wide[256];
+        if (MultiByteToWideChar(CP_UTF8, 0, name.c_str(), -1, wide, 256))
+            services->SetHwndPropStr(GetDlgItem(dlg, c->id), static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
+                                     PROPID_ACC_NAME, wide);
+    }
+    running->names = services;
+}
+
+// The annotations go with the dialog.
+void ClearNames(HWND dlg, Running* running)
+{
+    if (!running->names)
+        return;
+    MSAAPROPID name = PROPID_ACC_NAME;
+    for (const DlgControl& c : running->templ->controls)
+        if (c.id != -1)
+            running->names->ClearHwndProps(GetDlgItem(dlg, c.id), static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, &name, 1);
+    running->names->Release();
+    running->names = nullptr;
+}
 
 void SetProgramIcon(HWND dlg)
 {
@@ -215,9 +271,12 @@ INT_PTR CALLBACK Forward(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
         auto* running = reinterpret_cast<Running*>(lParam);
         SetWindowLongPtrA(dlg, DWLP_USER, reinterpret_cast<LONG_PTR>(running));
         SetProgramIcon(dlg);
+        AnnotateNames(dlg, running);
         return running->proc(dlg, msg, wParam, running->param);
     }
     auto* running = reinterpret_cast<Running*>(GetWindowLongPtrA(dlg, DWLP_USER));
+    if (msg == WM_DESTROY && running)
+        ClearNames(dlg, running);
     return running ? running->proc(dlg, msg, wParam, lParam) : FALSE;
 }
 
@@ -230,7 +289,7 @@ INT_PTR DialogBoxParam(HINSTANCE inst, const char* templ, HWND owner, DLGPROC pr
     // gets a button on the taskbar of its own.
     const DWORD exStyle = (!owner || !IsWindowVisible(owner)) ? WS_EX_APPWINDOW : 0;
     const TemplateWriter built = Build(t, exStyle);
-    Running running{proc, param, t.name.c_str()};
+    Running running{proc, param, t.name.c_str(), &t};
     return DialogBoxIndirectParamA(inst, built.data(), owner, Forward, reinterpret_cast<LPARAM>(&running));
 }
 
