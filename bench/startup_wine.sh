@@ -59,14 +59,27 @@ once() { # caption, folder, command...
     fi
   done
   end=$(date +%s%N)
-  # Wine names its process after the Windows path of the program.
-  pkill -f 'REDAR\.EXE|bare_dialog\.exe' 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
+  # Only the program started here is ended, by its process id (the shell
+  # above execs wine, which execs the loader, so the id stays the same).
+  end_pid "$pid"
+  local t=0
   while xdotool search --name "^$caption\$" >/dev/null 2>&1; do
-    pkill -9 -f 'REDAR\.EXE|bare_dialog\.exe' 2>/dev/null || true
     sleep 0.05
+    (( ++t < 200 )) || { echo "the window of $* stayed after its process ended" >&2; exit 1; }
   done
   echo $(( (end - start) / 1000 ))
+}
+# Ends process pid: asked first, then killed when it does not end in 2 s.
+end_pid() {
+  kill "$1" 2>/dev/null || true
+  local state
+  for _ in $(seq 40); do
+    state="$(ps -o stat= -p "$1" 2>/dev/null || true)"
+    [ -n "$state" ] && [ "${state:0:1}" != Z ] || break
+    sleep 0.05
+  done
+  kill -9 "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
 }
 median() { sort -n | awk '{a[NR]=$1} END {printf "%.1f", a[int((NR+1)/2)] / 1000}'; }
 
