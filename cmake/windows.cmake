@@ -63,6 +63,9 @@ if(BUILD_TESTING)
     -P ${PROJECT_SOURCE_DIR}/tests/windows/check_imports.cmake)
   # Wine's own start of a dialog program, for bench/startup_wine.sh.
   add_executable(bare_dialog WIN32 bench/bare_dialog_win.cpp)
+  # The class-switch timer for bench/classswitch.sh.
+  add_executable(classswitch_win bench/classswitch_win.cpp)
+  target_link_libraries(classswitch_win PRIVATE user32)
   # The program as a whole, driven through Win32 messages.
   if(EXISTS ${PROJECT_SOURCE_DIR}/tests/wine/CMakeLists.txt)
     add_subdirectory(tests/wine)

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# How long a class switch ("All", 424 entries, and "Infantry") keeps the
+# dialogs from answering, in both editions on one X server in one run: the
+# Linux edition (bench_classswitch, build-test/) and the Windows edition
+# under Wine (bench/classswitch_win.cpp driving REDAR.EXE of build-win/),
+# in the main dialog and in View Statistics. Each prints the median of its
+# clicks, from the click's message until the dialog answers again.
+#   bash bench/classswitch.sh [rounds]      (default 11)
+# Needs both builds with -DBUILD_TESTING=ON (bash tools/test.sh makes them),
+# or REDAR_LINUX_BUILD and REDAR_WIN_BUILD.
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+rounds="${1:-11}"
+linux="$(realpath "${REDAR_LINUX_BUILD:-$here/build-test}")"
+win="$(realpath "${REDAR_WIN_BUILD:-$here/build-win}")"
+for f in "$linux/bench/bench_classswitch" "$linux/tools/redar-gen" "$win/REDAR.EXE" "$win/classswitch_win.exe"; do
+  [ -f "$f" ] || { echo "missing $f: build both editions with -DBUILD_TESTING=ON first" >&2; exit 1; }
+done
+
+work="$(mktemp -d /tmp/redar-switch.XXXXXX)"
+. "$here/tools/headless.sh"
+cleanup() {
+  stop_wine
+  stop_xvfb
+  rm -rf "$work"
+}
+trap cleanup EXIT
+start_xvfb "$work"
+start_wine "$win/wineprefix"
+
+mkdir -p "$work/win" "$work/home" "$work/run"
+chmod 700 "$work/run"
+"$linux/tools/redar-gen" samples "$work/win" >/dev/null
+printf 'Z:%s\\ZEVOZIDI.EQP\r\nZ:%s\r\n599 15 255 255 8 50 1 1 1 1 1 1 ' "${work//\//\\}\\win" "${work//\//\\}\\win" >"$work/win/redar.ini"
+cp "$win/REDAR.EXE" "$win/classswitch_win.exe" "$work/win/"
+
+echo "Linux edition (Qt on Xvfb):"
+(cd "$work" && HOME="$work/home" XDG_RUNTIME_DIR="$work/run" QT_QPA_PLATFORM=xcb "$linux/bench/bench_classswitch" "$rounds") | sed 's/^/  /'
+echo "Windows edition under Wine:"
+(cd "$work/win" && wine classswitch_win.exe "Z:${work//\//\\}\\win\\REDAR.EXE" "Z:${work//\//\\}\\win" "$rounds") |
+  tr -d '\r' | sed 's/^/  /'
