@@ -7,7 +7,10 @@
 # Prints the median of each, the editor's ratio to the plain dialog (of the
 # medians, and the median of each run's ratio), and the median peak
 # resident size (VmHWM, read SETTLE ms after the map, once the first paint
-# is done).
+# is done). Where valgrind is installed, also the instructions each runs
+# until its window is mapped and painted (callgrind, CG_RUNS runs of each,
+# default 3, ended CG_SETTLE ms after the map, default 3000): a figure the
+# load of a shared machine hardly moves.
 #   bash bench/startup_plain.sh [runs]      (default 11)
 # Uses the build of tools/test.sh (build-test), or REDAR_BUILD; SETTLE
 # (default 300) in ms.
@@ -92,3 +95,30 @@ echo "start-up until the main dialog is mapped, median of $runs (ms):"
 echo "  editor $e, plain Qt dialog $p (ratio $(ratio "$e" "$p"), median of the runs' ratios $paired), bare one-button dialog $b"
 echo "peak resident size, median (MiB):"
 echo "  editor $(mib "$em"), plain Qt dialog $(mib "$pm") (+$(awk -v a="$em" -v b="$pm" 'BEGIN{printf "%.2f", (a-b)/1024}')), bare $(mib "$bm")"
+
+command -v valgrind >/dev/null || { echo "(no valgrind: no instruction counts)"; exit 0; }
+# Instructions of one start under callgrind, until it is ended after the map
+# (by SIGTERM, so that callgrind writes its counts).
+instructions() { # name, command...
+  local out="$work/callgrind.out"
+  rm -f "$out"
+  MAPWAIT_TERM=1 "$build/bench/mapwait" "$1" "${CG_SETTLE:-3000}" -- \
+    valgrind --tool=callgrind --callgrind-out-file="$out" "${@:2}" >/dev/null ||
+    { echo "no window \"$1\" from ${*:2} under callgrind" >&2; exit 1; }
+  rm -rf "${TMPDIR:?}"/*
+  awk '/^(summary|totals):/ {print $2; exit}' "$out"
+}
+cgruns="${CG_RUNS:-3}"
+ei=(); pi=(); bi=()
+for _ in $(seq "$cgruns"); do
+  ei+=("$(instructions Axis ./REDAR.EXE)")
+  pi+=("$(instructions Axis ./plain_dialog "$work/prog/ZEVOZIDI.EQP")")
+  bi+=("$(instructions Bare ./plain_dialog --bare)")
+done
+[ -n "${VERBOSE:-}" ] && { echo "editor: ${ei[*]}"; echo "plain:  ${pi[*]}"; echo "bare:   ${bi[*]}"; }
+mega() { awk -v n="$1" 'BEGIN{printf "%.1f", n/1e6}'; }
+ie=$(printf '%s\n' "${ei[@]}" | median)
+ip=$(printf '%s\n' "${pi[@]}" | median)
+ib=$(printf '%s\n' "${bi[@]}" | median)
+echo "instructions until the main dialog is mapped and painted (callgrind), median of $cgruns (millions):"
+echo "  editor $(mega "$ie"), plain Qt dialog $(mega "$ip") (ratio $(ratio "$ie" "$ip")), bare one-button dialog $(mega "$ib")"
