@@ -13,7 +13,9 @@
 # load of a shared machine hardly moves.
 #   bash bench/startup_plain.sh [runs]      (default 11)
 # Uses the build of tools/test.sh (build-test), or REDAR_BUILD; SETTLE
-# (default 300) in ms.
+# (default 300) in ms. REDAR_OTHER: the REDAR.EXE of another build (an
+# older commit's, say), started in the same turns from a program folder of
+# its own.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 . "$here/tools/headless.sh"
@@ -42,6 +44,12 @@ if [ "${1:-}" != "--in-session" ]; then
   "$build/tools/redar-gen" samples "$work/prog" >/dev/null
   printf '%s/ZEVOZIDI.EQP\r\n%s\r\n599 15 255 255 8 50 1 1 1 1 1 1 ' "$work/prog" "$work/prog" >"$work/prog/redar.ini"
   cp "$build/REDAR.EXE" "$build/bench/plain_dialog" "$work/prog/"
+  if [ -n "${REDAR_OTHER:-}" ]; then
+    mkdir -p "$work/other"
+    "$build/tools/redar-gen" samples "$work/other" >/dev/null
+    printf '%s/ZEVOZIDI.EQP\r\n%s\r\n599 15 255 255 8 50 1 1 1 1 1 1 ' "$work/other" "$work/other" >"$work/other/redar.ini"
+    cp "$REDAR_OTHER" "$work/other/REDAR.EXE"
+  fi
 
   start_xvfb "$work" || exit 1
   export HOME="$work/home" XDG_RUNTIME_DIR="$work/run" XDG_CONFIG_HOME="$work/home/.config" \
@@ -72,12 +80,18 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN{printf "%.3f", a/b}'; }
 once Axis ./REDAR.EXE >/dev/null
 once Axis ./plain_dialog "$work/prog/ZEVOZIDI.EQP" >/dev/null
 once Bare ./plain_dialog --bare >/dev/null
+other=""
+[ -d "$work/other" ] && other=1
+[ -z "$other" ] || (cd "$work/other" && once Axis ./REDAR.EXE >/dev/null)
 
-ed=(); pl=(); ba=(); edm=(); plm=(); bam=()
+ed=(); pl=(); ba=(); edm=(); plm=(); bam=(); ot=(); otm=()
 for _ in $(seq "$runs"); do
   read -r t m < <(once Axis ./REDAR.EXE); ed+=("$t"); edm+=("$m")
   read -r t m < <(once Axis ./plain_dialog "$work/prog/ZEVOZIDI.EQP"); pl+=("$t"); plm+=("$m")
   read -r t m < <(once Bare ./plain_dialog --bare); ba+=("$t"); bam+=("$m")
+  if [ -n "$other" ]; then
+    read -r t m < <(cd "$work/other" && once Axis ./REDAR.EXE); ot+=("$t"); otm+=("$m")
+  fi
 done
 [ -n "${VERBOSE:-}" ] && { echo "editor: ${ed[*]}"; echo "plain:  ${pl[*]}"; echo "bare:   ${ba[*]}"; }
 e=$(printf '%s\n' "${ed[@]}" | median)
@@ -93,6 +107,12 @@ paired=$(for i in "${!ed[@]}"; do awk -v a="${ed[$i]}" -v b="${pl[$i]}" 'BEGIN{p
   sort -n | awk '{a[NR]=$1} END {printf "%.3f", a[int((NR+1)/2)]}')
 echo "start-up until the main dialog is mapped, median of $runs (ms):"
 echo "  editor $e, plain Qt dialog $p (ratio $(ratio "$e" "$p"), median of the runs' ratios $paired), bare one-button dialog $b"
+if [ -n "$other" ]; then
+  o=$(printf '%s\n' "${ot[@]}" | median)
+  opaired=$(for i in "${!ot[@]}"; do awk -v a="${ot[$i]}" -v b="${pl[$i]}" 'BEGIN{printf "%.4f\n", a/b}'; done |
+    sort -n | awk '{a[NR]=$1} END {printf "%.3f", a[int((NR+1)/2)]}')
+  echo "  the other build ($REDAR_OTHER) $o (ratio $(ratio "$o" "$p"), median of the runs' ratios $opaired), peak $(mib "$(printf '%s\n' "${otm[@]}" | median)") MiB"
+fi
 echo "peak resident size, median (MiB):"
 echo "  editor $(mib "$em"), plain Qt dialog $(mib "$pm") (+$(awk -v a="$em" -v b="$pm" 'BEGIN{printf "%.2f", (a-b)/1024}')), bare $(mib "$bm")"
 
@@ -109,11 +129,12 @@ instructions() { # name, command...
   awk '/^(summary|totals):/ {print $2; exit}' "$out"
 }
 cgruns="${CG_RUNS:-3}"
-ei=(); pi=(); bi=()
+ei=(); pi=(); bi=(); oi=()
 for _ in $(seq "$cgruns"); do
   ei+=("$(instructions Axis ./REDAR.EXE)")
   pi+=("$(instructions Axis ./plain_dialog "$work/prog/ZEVOZIDI.EQP")")
   bi+=("$(instructions Bare ./plain_dialog --bare)")
+  [ -z "$other" ] || oi+=("$(cd "$work/other" && instructions Axis ./REDAR.EXE)")
 done
 [ -n "${VERBOSE:-}" ] && { echo "editor: ${ei[*]}"; echo "plain:  ${pi[*]}"; echo "bare:   ${bi[*]}"; }
 mega() { awk -v n="$1" 'BEGIN{printf "%.1f", n/1e6}'; }
@@ -122,3 +143,7 @@ ip=$(printf '%s\n' "${pi[@]}" | median)
 ib=$(printf '%s\n' "${bi[@]}" | median)
 echo "instructions until the main dialog is mapped and painted (callgrind), median of $cgruns (millions):"
 echo "  editor $(mega "$ie"), plain Qt dialog $(mega "$ip") (ratio $(ratio "$ie" "$ip")), bare one-button dialog $(mega "$ib")"
+if [ -n "$other" ]; then
+  io=$(printf '%s\n' "${oi[@]}" | median)
+  echo "  the other build $(mega "$io") (ratio $(ratio "$io" "$ip"))"
+fi
