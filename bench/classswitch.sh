@@ -8,6 +8,9 @@
 #   bash bench/classswitch.sh [rounds]      (default 11)
 # REDAR_WIN_OTHER: the REDAR.EXE of another build (an older commit's, say),
 # driven the same way right after, from a program folder of its own.
+# REDAR_WINE_CHANNELS: Wine's debug channels for the Windows edition's run
+# (+timestamp,+listbox,+scroll, say), written to wine-channels.log in the
+# current folder.
 # Needs both builds with -DBUILD_TESTING=ON (bash tools/test.sh makes them),
 # or REDAR_LINUX_BUILD and REDAR_WIN_BUILD.
 set -euo pipefail
@@ -46,7 +49,10 @@ fi
 echo "Linux edition (Qt on Xvfb):"
 (cd "$work" && HOME="$work/home" XDG_RUNTIME_DIR="$work/run" QT_QPA_PLATFORM=xcb "$linux/bench/bench_classswitch" "$rounds") | sed 's/^/  /'
 echo "Windows edition under Wine:"
-(cd "$work/win" && wine classswitch_win.exe "Z:${work//\//\\}\\win\\REDAR.EXE" "Z:${work//\//\\}\\win" "$rounds") |
+channels="${REDAR_WINE_CHANNELS:-}"
+log=/dev/stderr
+[ -z "$channels" ] || log="$PWD/wine-channels.log"
+(cd "$work/win" && WINEDEBUG="${channels:--all}" wine classswitch_win.exe "Z:${work//\//\\}\\win\\REDAR.EXE" "Z:${work//\//\\}\\win" "$rounds" 2>"$log") |
   tr -d '\r' | sed 's/^/  /'
 if [ -n "$other" ]; then
   echo "the other build under Wine ($other):"
