@@ -118,12 +118,12 @@ BOOL EndDialog(HWND dlg, INT_PTR result);
 // Sent to a list box: carries out the list operation (LB_*); LB_ADDSTRING and
 // LB_INSERTSTRING take the text in lParam, LB_GETTEXT writes into the buffer
 // in lParam (which must hold LB_GETTEXTLEN + 1 bytes).
-LRESULT SendMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
-LRESULT SendDlgItemMessage(HWND dlg, int id, UINT msg, WPARAM wParam, LPARAM lParam);
 // WM_SETREDRAW to a list box: with FALSE in wParam the list is not repainted
 // (its items and selection still change), with TRUE it is repainted once.
 // LB_INITSTORAGE answers the number of items there is room for; Qt's list
 // makes room as items come.
+LRESULT SendMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT SendDlgItemMessage(HWND dlg, int id, UINT msg, WPARAM wParam, LPARAM lParam);
 // Queues the message; it is handled once the running message loop takes it.
 BOOL PostMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
