@@ -11,7 +11,8 @@ include(cmake/core.cmake)
 add_library(redar_platform STATIC
   src/platform/dlgparse.cpp src/platform/win32/dialog.cpp src/platform/win32/filedlg.cpp)
 target_include_directories(redar_platform PUBLIC src)
-target_link_libraries(redar_platform PUBLIC redar_core comctl32 comdlg32)
+# (comdlg32, the File Open chooser's, is loaded when first used.)
+target_link_libraries(redar_platform PUBLIC redar_core comctl32)
 
 # The dialogs and the program's start-up, the same sources as on Linux.
 file(GLOB REDAR_GUI_SOURCES CONFIGURE_DEPENDS
@@ -63,6 +64,34 @@ if(BUILD_TESTING)
     -P ${PROJECT_SOURCE_DIR}/tests/windows/check_imports.cmake)
   # Wine's own start of a dialog program, for bench/startup_wine.sh.
   add_executable(bare_dialog WIN32 bench/bare_dialog_win.cpp)
+  # The main dialog as a plain Win32 program, its template compiled as a
+  # DIALOGEX resource, for bench/startup_wine.sh: bench/dlg2rc.cpp, built
+  # for this machine, writes the resource script from the template.
+  include(ExternalProject)
+  set(REDAR_DLG2RC ${CMAKE_BINARY_DIR}/dlg2rc-host/dlg2rc)
+  ExternalProject_Add(dlg2rc_host
+    SOURCE_DIR ${PROJECT_SOURCE_DIR}/bench/dlg2rc
+    BINARY_DIR ${CMAKE_BINARY_DIR}/dlg2rc-host
+    CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release
+    INSTALL_COMMAND ""
+    BUILD_ALWAYS ON
+    BUILD_BYPRODUCTS ${REDAR_DLG2RC})
+  set(REDAR_PLAIN_RC ${CMAKE_BINARY_DIR}/plain_dialog_win.rc)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/tarvok2_dialogex.rc
+    COMMAND ${REDAR_DLG2RC} ${REDAR_RES}/Tarvok2.dlg ${CMAKE_BINARY_DIR}/tarvok2_dialogex.rc
+    DEPENDS dlg2rc_host ${REDAR_RES}/Tarvok2.dlg
+    COMMENT "DIALOGEX resource from resources/Tarvok2.dlg")
+  file(CONFIGURE OUTPUT ${REDAR_PLAIN_RC} CONTENT
+    "#include \"${CMAKE_BINARY_DIR}/tarvok2_dialogex.rc\"\n1 24 \"${REDAR_MANIFEST}\"\n")
+  set_source_files_properties(${REDAR_PLAIN_RC} PROPERTIES
+    OBJECT_DEPENDS "${CMAKE_BINARY_DIR}/tarvok2_dialogex.rc;${REDAR_MANIFEST}")
+  add_executable(plain_dialog_win WIN32 bench/plain_dialog_win.cpp ${REDAR_PLAIN_RC}
+    ${CMAKE_BINARY_DIR}/tarvok2_dialogex.rc)
+  set_source_files_properties(${CMAKE_BINARY_DIR}/tarvok2_dialogex.rc PROPERTIES HEADER_FILE_ONLY ON)
+  target_link_libraries(plain_dialog_win PRIVATE comctl32)
+  # The class-switch timer for bench/classswitch.sh.
+  add_executable(classswitch_win bench/classswitch_win.cpp)
+  target_link_libraries(classswitch_win PRIVATE user32)
   # The program as a whole, driven through Win32 messages.
   if(EXISTS ${PROJECT_SOURCE_DIR}/tests/wine/CMakeLists.txt)
     add_subdirectory(tests/wine)

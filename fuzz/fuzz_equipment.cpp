@@ -57,18 +57,19 @@ void Seeds(const std::string& dir)
 
 // Counts what a filler does and checks each text it is given.
 struct CountingList : EqpList {
-    int resets = 0, items = 0, selects = 0;
-    void Reset() override { ++resets; items = 0; selects = 0; }
+    int resets = 0, items = 0, selects = 0, announced = -1, dones = 0;
+    void Reset(int count) override { ++resets; items = 0; selects = 0; announced = count; }
     void Add(const char* text) override
     {
-        FUZZ_CHECK(text && strnlen(text, 20) < 20);
+        FUZZ_CHECK(text && strnlen(text, 20) < 20 && dones == 0);
         ++items;
     }
     void SelectFirst() override
     {
-        FUZZ_CHECK(items > 0);
+        FUZZ_CHECK(items > 0 && dones == 0);
         ++selects;
     }
+    void Done() override { ++dones; }
 };
 
 int Matching(uint16_t filter, uint16_t all)
@@ -85,6 +86,7 @@ void CheckList(void (*fill)(EqpList&, uint16_t), uint16_t filter, uint16_t all, 
     fill(list, filter);
     int want = first + Matching(filter, all);
     FUZZ_CHECK(list.resets == 1 && list.items == want && list.selects == (want > 0 ? 1 : 0));
+    FUZZ_CHECK(list.announced == want && list.dones == 1);
 }
 
 } // namespace

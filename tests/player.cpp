@@ -367,6 +367,14 @@ int Player::count(int id)
     });
 }
 
+bool Player::redraws(int id)
+{
+    return ask([&] {
+        QWidget* w = control(id);
+        return w && w->updatesEnabled();
+    });
+}
+
 int Player::current(int id)
 {
     return ask([&] {

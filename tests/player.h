@@ -63,6 +63,9 @@ public:
     int current(int id);
     QString item(int id, int row);
     QStringList items(int id);
+    // Whether the control is painted when it changes (no fill left its
+    // redraws off).
+    bool redraws(int id);
     // A key to the focused control of the active modal window (queued):
     // Qt::Key_Return, Qt::Key_Escape, Qt::Key_Tab, Qt::Key_Down ...
     void key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier);

@@ -415,6 +415,8 @@ private slots:
             fx::OpenGame(p, game_);
             p.click(121);
             p.sync();
+            // The fills of Load and of the class switch are shown.
+            PCHECK(p, p.redraws(101) && p.redraws(117));
             const int row = p.items(117).lastIndexOf("Twin Tank");
             const auto before = testenv::image(p);
             p.select(117, row);

@@ -115,11 +115,13 @@ private slots:
             p.sync();
             PCOMPARE(p, p.items(101), all);
             PCOMPARE(p, Boxes(p), StatBoxes(record(0)));
+            PCHECK(p, p.redraws(101));
             // A class without entries: nothing selected, empty boxes.
             p.click(120 + fx::kNoClass);
             p.sync();
             PCOMPARE(p, p.count(101), 0);
             PCOMPARE(p, Boxes(p), kEmpty);
+            PCHECK(p, p.redraws(101));
             p.click(1);
             p.waitClosed();
         });

@@ -6,7 +6,8 @@
 #   stop_xvfb                    ends it
 #   start_wine PREFIX            exports the Wine settings for that prefix,
 #                                keeps one wineserver up and makes the prefix
-#   stop_wine                    ends that wineserver and what runs under it
+#   stop_wine                    ends that wineserver and what runs under it,
+#                                when start_wine started it
 start_xvfb() {
   local folder="$1" screen="${2:-1280x1024x24}"
   Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$folder/display" 2>"$folder/xvfb.log" &
@@ -30,15 +31,32 @@ stop_xvfb() {
 start_wine() {
   export WINEPREFIX="$1" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   wine_prefix="$WINEPREFIX"
+  wine_server=""
   mkdir -p "$WINEPREFIX"
-  wineserver -p >/dev/null 2>&1 || true
+  # A wineserver of this script's own, kept as its child. Where another run
+  # already has one for the prefix, this one ends at once and that one is
+  # used, and left running at the end: its programs are not ours to end.
+  wineserver -f -p >/dev/null 2>&1 </dev/null &
+  local pid=$!
+  for _ in $(seq 200); do
+    kill -0 "$pid" 2>/dev/null || break
+    # The server holds the lock file of the prefix's server folder.
+    if ls -l "/proc/$pid/fd" 2>/dev/null | grep -q '/lock$'; then
+      wine_server=$pid
+      break
+    fi
+    sleep 0.01
+  done
   # The prefix and Wine's own background processes, started here so that
   # they hold no output pipe of whoever runs the programs later.
   wineboot -i >/dev/null 2>&1 </dev/null
 }
 
 stop_wine() {
-  if [ -n "${wine_prefix:-}" ]; then
+  # The server ends with its clients: the programs of this run and Wine's
+  # own background processes that it started.
+  if [ -n "${wine_server:-}" ] && kill -0 "$wine_server" 2>/dev/null; then
     WINEPREFIX="$wine_prefix" wineserver -k >/dev/null 2>&1 || true
+    wait "$wine_server" 2>/dev/null || true
   fi
 }

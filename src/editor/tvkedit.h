@@ -16,7 +16,8 @@ int MayEndSession(HWND wnd, LPARAM lParam);
 void EditsSaved();
 INT_PTR CALLBACK TVKDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);
 
-// Appends the used slots of side to the unit list and PosArr, selects entry 0.
+// Fills the unit list and PosArr with the used slots of side (what the list
+// held before is cleared), selects entry 0.
 void Add2List(HWND dlg, int side);
 // Number of units in the unit list (PosArr entries in use).
 int UnitCount(HWND dlg);

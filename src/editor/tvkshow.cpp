@@ -10,6 +10,7 @@
 #include "editor/tvkedit.h"
 #include "files/equipment.h"
 #include "files/savegame.h"
+#include "shell/eqplist.h"
 
 namespace {
 
@@ -50,12 +51,14 @@ void Add2List(HWND dlg, int side)
 {
     UnitSlot slots[kSlots];
     const int n = EnumSide(side, slots);
+    ListBoxList list(dlg, 101);
+    list.Reset(n);
     for (int k = 0; k < n; ++k) {
-        SendDlgItemMessage(dlg, 101, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(slots[k].name));
+        list.Add(slots[k].name);
         PosArr[k] = slots[k].offset;
     }
-    if (n > 0)
-        SendDlgItemMessage(dlg, 101, LB_SETCURSEL, 0, 0);
+    list.SelectFirst();
+    list.Done();
 }
 
 void ShowUnitAt(HWND dlg, uint16_t rec)
@@ -98,7 +101,6 @@ void ShowPrestige(HWND dlg)
 
 void ShowSide(HWND dlg)
 {
-    SendDlgItemMessage(dlg, 101, LB_RESETCONTENT, 0, 0);
     Add2List(dlg, AXIS);
     CurIdx = 0;
     CurPos = PosArr[0];

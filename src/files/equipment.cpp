@@ -19,12 +19,16 @@ namespace {
 
 void FillList(EqpList& list, uint16_t filter, uint16_t all, bool none)
 {
-    list.Reset();
+    auto listed = [&](int i) { return eqpClass[i] == filter || filter == all; };
+    int count = none ? 1 : 0;
+    for (int i = 0; i < kEqpCount; ++i)
+        count += listed(i);
+    list.Reset(count);
     if (none)
         list.Add("<None>");
     int added = none ? 1 : 0;
     for (int i = 0; i < kEqpCount; ++i) {
-        if (eqpClass[i] == filter || filter == all) {
+        if (listed(i)) {
             char name[20];
             std::memcpy(name, eqpStr[i], 19);
             name[19] = 0;
@@ -34,6 +38,7 @@ void FillList(EqpList& list, uint16_t filter, uint16_t all, bool none)
     }
     if (added)
         list.SelectFirst();
+    list.Done();
 }
 
 } // namespace

@@ -33,12 +33,15 @@ int FindEqp(const char* text);
 // outside the image (or no image is held).
 int EqpStat(int e, int k);
 
-// The three operations a list filler needs of a list control.
+// What a list filler needs of a list control. A fill is Reset, the Adds,
+// perhaps SelectFirst, then Done: the control may hold back every redraw
+// from Reset to Done, and Reset is told how many items will come.
 struct EqpList {
     virtual ~EqpList() = default;
-    virtual void Reset() = 0;
+    virtual void Reset(int count) = 0;
     virtual void Add(const char* text) = 0;
     virtual void SelectFirst() = 0;
+    virtual void Done() = 0;
 };
 
 // Clear, then append the names of entries whose class equals filter (or all

@@ -4,6 +4,7 @@
 #include "platform/win.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QButtonGroup>
 #include <QPushButton>
 #include <QApplication>
@@ -104,6 +105,12 @@ LRESULT ListMessage(ListBox* list, UINT msg, WPARAM wParam, LPARAM lParam)
         return ToCp1252(list->item(index)->text()).size();
     case LB_GETCOUNT:
         return count;
+    case LB_INITSTORAGE:
+        return count + index;
+    case WM_SETREDRAW:
+        // Enabling updates again repaints the list once.
+        list->setUpdatesEnabled(wParam != 0);
+        return 0;
     default:
         return 0;
     }
@@ -197,6 +204,22 @@ HWND GetDlgItem(HWND dlg, int id)
 {
     Dialog* d = AsDialog(dlg);
     return d ? d->item(id) : nullptr;
+}
+
+BOOL InvalidateRect(HWND wnd, const RECT* rect, BOOL)
+{
+    if (!wnd)
+        return FALSE;
+    // A list's items are drawn in its viewport, in the viewport's pixels.
+    auto* area = qobject_cast<QAbstractScrollArea*>(wnd);
+    QWidget* target = area ? area->viewport() : wnd;
+    if (!rect) {
+        wnd->update();
+        target->update();
+        return TRUE;
+    }
+    target->update(QRect(QPoint(rect->left, rect->top), QPoint(rect->right - 1, rect->bottom - 1)));
+    return TRUE;
 }
 
 int GetDlgItemText(HWND dlg, int id, char* buf, int max)

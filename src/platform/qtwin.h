@@ -47,6 +47,7 @@ using WNDPROCFN = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 enum : UINT {
     WM_CREATE = 0x0001,
     WM_DESTROY = 0x0002,
+    WM_SETREDRAW = 0x000B,
     WM_CLOSE = 0x0010,
     WM_QUERYENDSESSION = 0x0011,
     WM_QUIT = 0x0012,
@@ -65,6 +66,7 @@ enum : UINT {
     LB_GETTEXT = 0x0189,
     LB_GETTEXTLEN = 0x018A,
     LB_GETCOUNT = 0x018B,
+    LB_INITSTORAGE = 0x01A8,
 };
 constexpr LRESULT LB_ERR = -1;
 
@@ -116,6 +118,10 @@ BOOL EndDialog(HWND dlg, INT_PTR result);
 // Sent to a list box: carries out the list operation (LB_*); LB_ADDSTRING and
 // LB_INSERTSTRING take the text in lParam, LB_GETTEXT writes into the buffer
 // in lParam (which must hold LB_GETTEXTLEN + 1 bytes).
+// WM_SETREDRAW to a list box: with FALSE in wParam the list is not repainted
+// (its items and selection still change), with TRUE it is repainted once.
+// LB_INITSTORAGE answers the number of items there is room for; Qt's list
+// makes room as items come.
 LRESULT SendMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT SendDlgItemMessage(HWND dlg, int id, UINT msg, WPARAM wParam, LPARAM lParam);
 // Queues the message; it is handled once the running message loop takes it.
@@ -124,6 +130,11 @@ BOOL PostMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // ---- controls --------------------------------------------------------------
 
 HWND GetDlgItem(HWND dlg, int id);
+struct RECT {
+    LONG left, top, right, bottom;
+};
+// Marks rect of the window (all of it when null) for repainting.
+BOOL InvalidateRect(HWND wnd, const RECT* rect, BOOL erase);
 // Copies at most max - 1 characters and a terminating zero; returns the
 // number of characters copied.
 int GetDlgItemText(HWND dlg, int id, char* buf, int max);

@@ -16,17 +16,32 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-// A list control that records what the fillers do to it.
+// A list control that records what the fillers do to it: the items, the
+// selection, the count Reset was told, and the order of the calls (R for
+// Reset, A for each Add, S for SelectFirst, D for Done).
 struct FakeList : EqpList {
     Names items;
     int selected = -1;
-    void Reset() override
+    int announced = -1;
+    std::string calls;
+    void Reset(int count) override
     {
         items.clear();
         selected = -1;
+        announced = count;
+        calls = "R";
     }
-    void Add(const char* text) override { items.emplace_back(text); }
-    void SelectFirst() override { selected = 0; }
+    void Add(const char* text) override
+    {
+        items.emplace_back(text);
+        calls += 'A';
+    }
+    void SelectFirst() override
+    {
+        selected = 0;
+        calls += 'S';
+    }
+    void Done() override { calls += 'D'; }
 };
 
 Names Catalogue()
@@ -198,7 +213,8 @@ INSTANTIATE_TEST_SUITE_P(Equipment, FindEqpRows, ::testing::Values(
     coretest::RowName());
 
 // The three fillers: items in catalogue order, "<None>" first for
-// Transport, the first item selected when there is one.
+// Transport, the first item selected when there is one; the count of items
+// told before the first is added, and the fill closed after the selection.
 struct FillerRow {
     const char* name;
     std::string member;
@@ -236,6 +252,8 @@ TEST_P(ListFillers, ListInCatalogueOrder)
         GetViewList(list, uint16_t(row.filter));
     EXPECT_EQ(list.items, want);
     EXPECT_EQ(list.selected, row.count ? 0 : -1);
+    EXPECT_EQ(list.announced, row.count);
+    EXPECT_EQ(list.calls, "R" + std::string(size_t(row.count), 'A') + (row.count ? "S" : "") + "D");
 }
 
 INSTANTIATE_TEST_SUITE_P(Equipment, ListFillers, ::testing::Values(

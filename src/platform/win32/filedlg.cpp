@@ -7,9 +7,37 @@
 #include <string>
 #include <vector>
 
+namespace {
+
+using OpenFn = BOOL(WINAPI*)(OPENFILENAMEA*);
+
+// The chooser's library is loaded when the chooser is first asked for, not
+// with the program: loading it and what it needs makes every start slower
+// (some 15 ms under Wine), and many runs never open a game. It is taken
+// from the system folder only, never from beside the program.
+OpenFn Chooser()
+{
+    static const OpenFn open = [] {
+        char dir[MAX_PATH];
+        const UINT n = GetSystemDirectoryA(dir, MAX_PATH);
+        if (n == 0 || n >= MAX_PATH)
+            return OpenFn{};
+        const std::string path = std::string(dir, n) + "\\comdlg32.dll";
+        HMODULE dll = LoadLibraryA(path.c_str());
+        return dll ? reinterpret_cast<OpenFn>(reinterpret_cast<void*>(GetProcAddress(dll, "GetOpenFileNameA")))
+                   : OpenFn{};
+    }();
+    return open;
+}
+
+} // namespace
+
 BOOL GetOpenFileName(OPENFILENAMEA* ofn)
 {
     if (!ofn || !ofn->lpstrFile || ofn->nMaxFile == 0)
+        return FALSE;
+    const OpenFn open = Chooser();
+    if (!open)
         return FALSE;
     // Without an owner the chooser would leave the dialog under it open to
     // clicks: it is modal to the program's active window, as on Linux.
@@ -32,7 +60,7 @@ BOOL GetOpenFileName(OPENFILENAMEA* ofn)
         // left alone, and there is no "read-only" box: the editor writes
         // back to the file it opened.
         asked.Flags |= OFN_EXPLORER | OFN_NOCHANGEDIR | OFN_DONTADDTORECENT | OFN_HIDEREADONLY;
-        if (!GetOpenFileNameA(&asked))
+        if (!open(&asked))
             return FALSE;
 
         const size_t length = std::strlen(path.data());
