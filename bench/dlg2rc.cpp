@@ -131,16 +131,13 @@ int main(int argc, char** argv)
        // weight FW_NORMAL, not italic, DEFAULT_CHARSET: as the editor writes them
        << "FONT " << t.pointSize << ", " << Quoted(t.face) << ", 400, 0, 1\n"
        << "BEGIN\n";
-    bool previousRadio = false;
-    for (size_t i = 0; i < t.controls.size(); ++i) {
-        const DlgControl& c = t.controls[i];
+    // Groups and tab stops as the parser works them out for the editor.
+    for (const DlgControl& c : t.controls) {
         const char* cls = "";
         std::string style;
         ControlClass(c, &cls, &style);
-        const bool radio = c.kind == DlgControl::AutoRadio;
-        if (c.group || i == 0 || radio != previousRadio)
+        if (c.group)
             style += " | WS_GROUP";
-        previousRadio = radio;
         rc << "  CONTROL " << Quoted(c.text) << ", " << c.id << ", " << Quoted(cls) << ", " << style << ", " << c.x
            << ", " << c.y << ", " << c.cx << ", " << c.cy << "\n";
     }

@@ -219,7 +219,7 @@ void AnnotateNames(HWND dlg, Running* running)
     }
     if (unnamed.empty())
         return;
-    static HMODULE ole = LoadLibraryA("ole32.dll");
+    static HMODULE ole = SystemLibrary("ole32.dll");
     using Init = HRESULT(WINAPI*)(void*, DWORD);
     using Create = HRESULT(WINAPI*)(REFCLSID, IUnknown*, DWORD, REFIID, void**);
     const auto init = ole ? reinterpret_cast<Init>(reinterpret_cast<void*>(GetProcAddress(ole, "CoInitializeEx"))) : nullptr;

@@ -18,12 +18,7 @@ using OpenFn = BOOL(WINAPI*)(OPENFILENAMEA*);
 OpenFn Chooser()
 {
     static const OpenFn open = [] {
-        char dir[MAX_PATH];
-        const UINT n = GetSystemDirectoryA(dir, MAX_PATH);
-        if (n == 0 || n >= MAX_PATH)
-            return OpenFn{};
-        const std::string path = std::string(dir, n) + "\\comdlg32.dll";
-        HMODULE dll = LoadLibraryA(path.c_str());
+        HMODULE dll = SystemLibrary("comdlg32.dll");
         return dll ? reinterpret_cast<OpenFn>(reinterpret_cast<void*>(GetProcAddress(dll, "GetOpenFileNameA")))
                    : OpenFn{};
     }();

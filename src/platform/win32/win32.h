@@ -50,3 +50,7 @@ inline BOOL MayAskAtEndSession(LPARAM)
 // The reason in the program's 8-bit text (the ANSI code page), beside the
 // system's wide form.
 BOOL ShutdownBlockReasonCreate(HWND wnd, const char* reason);
+
+// A system library loaded when it is first needed, from the system folder
+// only, never from beside the program; null when it cannot be loaded.
+HMODULE SystemLibrary(const char* name);
