@@ -11,7 +11,7 @@ include(cmake/core.cmake)
 add_library(redar_platform STATIC
   src/platform/dlgparse.cpp src/platform/win32/dialog.cpp src/platform/win32/filedlg.cpp)
 target_include_directories(redar_platform PUBLIC src)
-target_link_libraries(redar_platform PUBLIC redar_core comctl32 comdlg32)
+target_link_libraries(redar_platform PUBLIC redar_core comctl32 comdlg32 shell32)
 
 # The dialogs and the program's start-up, the same sources as on Linux.
 file(GLOB REDAR_GUI_SOURCES CONFIGURE_DEPENDS

@@ -351,7 +351,14 @@ private slots:
             p.start(exe, {});
             QVERIFY(p.waitForStarted());
         };
-        auto socketCount = [&] { return QDir(sockets).entryList(QDir::System | QDir::Files).size(); };
+        // (Beside each socket lies the lock file that makes its program the
+        // running one.)
+        auto socketCount = [&] {
+            int n = 0;
+            for (const QString& name : QDir(sockets).entryList(QDir::System | QDir::Files))
+                n += name.endsWith(".lock") ? 0 : 1;
+            return n;
+        };
 
         QProcess first;
         start(first, program);

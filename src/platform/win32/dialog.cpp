@@ -221,6 +221,10 @@ INT_PTR CALLBACK Forward(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
         SetProgramIcon(dlg);
         return running->proc(dlg, msg, wParam, running->param);
     }
+    // A dropped file whose path the code page cannot hold is refused here,
+    // as the chooser refuses it.
+    if (msg == WM_DROPFILES && !DropIsUsable(dlg, reinterpret_cast<HDROP>(wParam)))
+        return TRUE;
     auto* running = reinterpret_cast<Running*>(GetWindowLongPtrA(dlg, DWLP_USER));
     return running ? running->proc(dlg, msg, wParam, lParam) : FALSE;
 }

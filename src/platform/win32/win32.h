@@ -18,6 +18,7 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <commdlg.h>
+#include <shellapi.h>
 #undef WNDPROC
 
 #undef DialogBox
@@ -37,6 +38,20 @@ INT_PTR DialogBoxParam(HINSTANCE inst, const char* templ, HWND owner, DLGPROC pr
 // nMaxFile is refused with a message, and the chooser opens again in the
 // same folder, instead of failing as if cancelled.
 BOOL GetOpenFileName(OPENFILENAMEA* ofn);
+
+// The wide text (length characters, -1 up to its zero) in the ANSI code
+// page in *out; false when it holds a character the page cannot hold, the
+// first of which is then given in *unusable (UTF-8, when asked for).
+#include <string>
+bool ToAnsiExactly(const wchar_t* text, int length, std::string* out, std::string* unusable);
+// Tells the player, in a message box owned by owner, that path cannot be
+// used for the character given (UTF-8).
+void TellUnusablePath(HWND owner, const wchar_t* path, const std::string& character);
+
+// false, once the player has been told and the drop is finished, when the
+// path of the drop's first file (the one the program takes) has a
+// character the code page cannot hold.
+bool DropIsUsable(HWND dlg, HDROP drop);
 
 // ---- the end of the desktop session -----------------------------------------
 
