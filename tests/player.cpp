@@ -1,5 +1,7 @@
 #include "player.h"
 
+#include "editor/outside.h"
+
 #include "editor/limits.h"
 #include "editor/state.h"
 #include "editor/tvkedit.h"
@@ -627,6 +629,9 @@ void resetProgram()
     LastFileError = FileError{};
     ChooseGameFile = nullptr;
     SaveWriteHook = WriteSome;
+    // A game handed from outside that no dialog took.
+    std::string handed;
+    TakeGiven(&handed);
     // The catalogue.
     FreeAllEqp();
     std::memset(eqpStr, 0, sizeof eqpStr);
