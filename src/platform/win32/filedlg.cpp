@@ -8,6 +8,7 @@
 #include "platform/win.h"
 
 #include <cstring>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -46,36 +47,52 @@ void Tell(HWND owner, const std::string& utf8)
 
 } // namespace
 
+namespace {
+
+// Whether the wide text comes back the same from the ANSI code page: a
+// character the page lacks comes back as its default character or as a
+// look-alike letter.
+bool ComesBack(const wchar_t* text, int length, std::string* ansi)
+{
+    BOOL lost = FALSE;
+    const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text, length, nullptr, 0, nullptr, &lost);
+    if (n <= 0 || lost)
+        return false;
+    ansi->assign(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text, length, ansi->data(), n, nullptr, &lost);
+    const int back = MultiByteToWideChar(CP_ACP, 0, ansi->data(), n, nullptr, 0);
+    std::wstring again(static_cast<size_t>(back), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, ansi->data(), n, again.data(), back);
+    const std::wstring given = length < 0 ? std::wstring(text) + L'\0' : std::wstring(text, static_cast<size_t>(length));
+    return !lost && again == given;
+}
+
+} // namespace
+
 bool ToAnsiExactly(const wchar_t* text, int length, std::string* out, std::string* unusable)
 {
     out->clear();
     if (length == 0)
         return true;
-    BOOL lost = FALSE;
-    const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text, length, nullptr, 0, nullptr, &lost);
-    if (n <= 0 || lost) {
-        if (unusable) {
-            // The first character that does not come back the same.
-            unusable->clear();
-            for (int i = 0; i < length; ++i) {
-                const int pair = (text[i] >= 0xD800 && text[i] < 0xDC00 && i + 1 < length) ? 2 : 1;
-                BOOL one = FALSE;
-                char buf[8];
-                WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text + i, pair, buf, sizeof buf, nullptr, &one);
-                if (one) {
-                    *unusable = Utf8(text + i, pair);
-                    break;
-                }
-                i += pair - 1;
-            }
-        }
-        return false;
+    if (ComesBack(text, length, out)) {
+        if (length < 0 && !out->empty())
+            out->pop_back();
+        return true;
     }
-    out->resize(static_cast<size_t>(n));
-    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text, length, out->data(), n, nullptr, nullptr);
-    if (length < 0 && !out->empty())
-        out->pop_back();
-    return true;
+    if (unusable) {
+        unusable->clear();
+        const int size = length < 0 ? static_cast<int>(std::wcslen(text)) : length;
+        for (int i = 0; i < size; ++i) {
+            const int pair = (text[i] >= 0xD800 && text[i] < 0xDC00 && i + 1 < size) ? 2 : 1;
+            std::string one;
+            if (!ComesBack(text + i, pair, &one)) {
+                *unusable = Utf8(text + i, pair);
+                break;
+            }
+            i += pair - 1;
+        }
+    }
+    return false;
 }
 
 void TellUnusablePath(HWND owner, const wchar_t* path, const std::string& character)
