@@ -33,6 +33,14 @@ bool TakeGiven(std::string* path)
     return true;
 }
 
+void OpenGiven(HWND dlg)
+{
+    std::string path;
+    if (!TakeGiven(&path) || !MayDiscard(dlg))
+        return;
+    LoadAndShow(dlg, path.c_str());
+}
+
 void TakeDrop(HDROP drop)
 {
     // Only the first of several files: the editor holds one game.

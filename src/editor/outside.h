@@ -20,6 +20,8 @@ void OpenLater(const char* path);
 void OpenGivenLater();
 // The waiting game into *path, which no longer waits; false when none.
 bool TakeGiven(std::string* path);
+// Loads the waiting game, once the player agrees to discard unsaved edits.
+void OpenGiven(HWND dlg);
 // The first file of a drop on the main dialog, kept as the game to open.
 void TakeDrop(HDROP drop);
 // The game's path as the command line gives it: the text within the quotes

@@ -102,18 +102,6 @@ void CmdLoad(HWND dlg)
     LoadAndShow(dlg, path);
 }
 
-// A game handed over from outside, once no other command of the dialog is
-// under way (the game is loaded from inside no other dialog).
-void CmdOpenGiven(HWND dlg)
-{
-    if (g_commands > 1)
-        return;
-    std::string path;
-    if (!TakeGiven(&path) || !MayDiscard(dlg))
-        return;
-    LoadAndShow(dlg, path.c_str());
-}
-
 void CmdSelect(HWND dlg)
 {
     long values[9];
@@ -161,7 +149,8 @@ const Command kCommands[] = {
     {134, 134, kLoad, [](HWND d, WORD) { CmdInfo(d); }},
     {135, 135, kEqp, [](HWND d, WORD) { CmdView(d); }},
     {140, 140, kAlways, [](HWND d, WORD) { CmdLoad(d); }},
-    {kOpenGiven, kOpenGiven, kAlways, [](HWND d, WORD) { CmdOpenGiven(d); }},
+    // Never from inside a dialog or message box of another command.
+    {kOpenGiven, kOpenGiven, kAlways, [](HWND d, WORD) { if (g_commands == 1) OpenGiven(d); }},
 };
 
 
