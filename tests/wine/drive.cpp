@@ -1686,7 +1686,29 @@ void AccentedSettings(Program& prog, const Dialog& main, const World& w, const O
     End();
 }
 
-// 21. Editors started at the same moment: one runs, the others end at once
+// 21. A game on the command line of a first start comes after the New
+// Installation dialog.
+void GameAfterSetup(const World& w, const Outside& o)
+{
+    Begin("game after setup");
+    DeleteFileA(w.ini.c_str());
+    Program prog;
+    if (!prog.Start(w.exe, w.dir, o.second))
+        Fail("cannot start " + w.exe);
+    Dialog setup(prog.Wait(kNewCaption, kFirstWindowMs));
+    setup.click(102);
+    Choose(prog, setup.hwnd(), Ansi(o.eqp), kEqpFilter, std::wstring());
+    if (!WaitUntil([&] { return setup.text(101) == o.eqp; }))
+        Report(Is("the path box after Browse", setup.text(101), o.eqp));
+    setup.click(1);
+    Dialog main(prog.Wait(W(o.secondGame.title) + L" - Axis"));
+    CheckUnitShown(main, Side(o.secondGame, true), 0, "the game given at the first start");
+    main.click(1);
+    CheckEq("the editor's exit code", prog.WaitEnd(kWaitMs), 0L);
+    End();
+}
+
+// 22. Editors started at the same moment: one runs, the others end at once
 // with 0.
 void SimultaneousStarts(const World& w)
 {
@@ -1734,7 +1756,7 @@ int main(int argc, char** argv)
                                             "session ends", "settings not written", "accented folders",
                                             "game on the command line", "accented save and load",
                                             "second start with a game", "dropped game", "accented settings",
-                                            "simultaneous starts"};
+                                            "game after setup", "simultaneous starts"};
     Program prog;
     bool stopped = false;
     try {
@@ -1765,6 +1787,7 @@ int main(int argc, char** argv)
         SecondStartWithGame(outside, given, w, o);
         Dropped(outside, given, WindowsPath(argv[3]), o);
         AccentedSettings(outside, given, w, o);
+        GameAfterSetup(w, o);
         SimultaneousStarts(w);
     } catch (const Abort&) {
         stopped = true;
