@@ -34,11 +34,12 @@ Type=Application
 Version=1.0
 Name=Tvk Edit
 Comment=Edit the units and prestige of a saved game
-Exec=\"${exec}\"
+Exec=\"${exec}\" %f
 Path=${folder}
 Icon=${folder}/redar.xpm
 Terminal=false
 Categories=Game;StrategyGame;
+MimeType=application/x-tvkedit-saved-game;
 ")
     file(WRITE "$ENV{DESTDIR}${folder}/redar.desktop" "${entry}")
     message(STATUS "Installing: $ENV{DESTDIR}${folder}/redar.desktop")

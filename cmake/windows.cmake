@@ -11,7 +11,8 @@ include(cmake/core.cmake)
 add_library(redar_platform STATIC
   src/platform/dlgparse.cpp src/platform/win32/dialog.cpp src/platform/win32/filedlg.cpp)
 target_include_directories(redar_platform PUBLIC src)
-# (comdlg32, the File Open chooser's, is loaded when first used.)
+# (comdlg32, the File Open chooser's, and shell32, for games dropped or
+# given on the command line, are loaded when first used.)
 target_link_libraries(redar_platform PUBLIC redar_core comctl32)
 
 # The dialogs and the program's start-up, the same sources as on Linux.
@@ -48,8 +49,10 @@ if(BUILD_TESTING)
   # Every test runs in one Wine prefix inside the build folder, made once by
   # the wine_prefix fixture.
   set(REDAR_WINE_PREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+  # Wine takes the ANSI code page from the locale: C.UTF-8 gives the Western
+  # one (1252), which the tests of accented paths are written for.
   set(REDAR_WINE_ENV
-    "WINEPREFIX=${REDAR_WINE_PREFIX};WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=")
+    "WINEPREFIX=${REDAR_WINE_PREFIX};WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=;LANG=C.UTF-8;LC_ALL=C.UTF-8")
   # (Its output goes nowhere: the processes Wine starts in the background
   # keep their standard handles, and CTest would wait for them to end.)
   # Wine's windows are left unmanaged: Xvfb has no window manager, and a

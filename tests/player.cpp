@@ -1,5 +1,7 @@
 #include "player.h"
 
+#include "editor/outside.h"
+
 #include "editor/limits.h"
 #include "editor/state.h"
 #include "editor/tvkedit.h"
@@ -262,6 +264,27 @@ void Player::click(int id)
     sync();
 }
 
+namespace {
+
+// Types text key by key. A letter beyond ASCII comes as the key event a
+// keyboard layout gives for it, its text without a key code of its own
+// (QTest::keyClicks takes ASCII only).
+void TypeKeys(QWidget* w, const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.unicode() < 0x80) {
+            QTest::keyClick(w, c.toLatin1());
+            continue;
+        }
+        const qsizetype n = c.isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, text.mid(i, n), Qt::NoModifier);
+        i += n - 1;
+    }
+}
+
+} // namespace
+
 void Player::type(int id, const QString& text)
 {
     ask([&] {
@@ -274,7 +297,7 @@ void Player::type(int id, const QString& text)
         e->selectAll();
         QTest::keyClick(e, Qt::Key_Backspace);
         if (!text.isEmpty())
-            QTest::keyClicks(e, text);
+            TypeKeys(e, text);
     });
 }
 
@@ -493,7 +516,7 @@ void Player::choose(const QString& path)
         edit->setFocus();
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Delete);
-        QTest::keyClicks(edit, path);
+        TypeKeys(edit, path);
         // The completion list the typing may have opened would take the click.
         if (QCompleter* c = edit->completer(); c && c->popup())
             c->popup()->hide();
@@ -614,6 +637,9 @@ void resetProgram()
     LastFileError = FileError{};
     ChooseGameFile = nullptr;
     SaveWriteHook = WriteSome;
+    // A game handed from outside that no dialog took.
+    std::string handed;
+    TakeGiven(&handed);
     // The catalogue.
     FreeAllEqp();
     std::memset(eqpStr, 0, sizeof eqpStr);

@@ -12,9 +12,14 @@
 #include <QIcon>
 #include <QProcess>
 #include <QtTest>
+#include <QRegularExpression>
 #include <cstdio>
+#include <memory>
 
 #include "mainfixture.h"
+#include "files/cp1252.h"
+#include "platform/instance.h"
+#include "platform/pathtext.h"
 #include "settings/settings.h"
 #include "shell/app.h"
 
@@ -100,7 +105,92 @@ void StraightToEditor(Player& p)
     p.click(1);
 }
 
-int PlayScript(QApplication& app)
+// STARTUP_EQP, STARTUP_GAME and STARTUP_OTHER in accented folders: the
+// equipment file is browsed in the New Installation dialog, the game
+// loaded, and the other equipment file browsed in the Options dialog; each
+// field shows its path with the folder's letters.
+void Accented(Player& p)
+{
+    const QString eqp = Env("STARTUP_EQP");
+    const QString game = Env("STARTUP_GAME");
+    p.waitDialog(kNewCaption);
+    p.click(102);
+    p.choose(eqp);
+    PCOMPARE(p, p.text(101), eqp);
+    p.click(1);
+    p.waitDialog("Axis");
+    PCOMPARE(p, mf::OnGui(p, [] { return EQP; }), 1);
+    p.click(140);
+    PCOMPARE(p, p.chooserDirectory(), QFileInfo(eqp).absolutePath());
+    p.choose(game);
+    p.waitDialog("Operation Test - Axis");
+    PCOMPARE(p, mf::Shown(p), mf::Boxes(mf::Axis(0)));
+    p.click(132);
+    p.waitDialog("Options");
+    PCOMPARE(p, p.text(101), eqp);
+    p.click(108);
+    p.choose(Env("STARTUP_OTHER"));
+    PCOMPARE(p, p.text(101), Env("STARTUP_OTHER"));
+    p.click(1);
+    p.waitDialog("Operation Test - Axis");
+    p.click(1);
+}
+
+// The settings of Accented remembered, with the other equipment file gone:
+// the Unable dialog shows its path, STARTUP_EQP typed there is loaded, and
+// Load opens in the folder last chosen.
+void AccentedAgain(Player& p)
+{
+    p.waitDialog(kUnableCaption);
+    PCOMPARE(p, p.text(102), Env("STARTUP_OTHER"));
+    p.type(102, Env("STARTUP_EQP"));
+    p.click(1);
+    p.waitDialog("Axis");
+    PCOMPARE(p, mf::OnGui(p, [] { return EQP; }), 1);
+    p.click(140);
+    PCOMPARE(p, p.chooserDirectory(), QFileInfo(Env("STARTUP_OTHER")).absolutePath());
+    p.cancelChooser();
+    p.click(1);
+}
+
+// Started with a game on the command line: STARTUP_CAPTION is the dialog
+// it comes up with, after STARTUP_MESSAGE (caption|text) when one is set.
+void Given(Player& p)
+{
+    if (qEnvironmentVariableIsSet("STARTUP_NEW")) {
+        p.waitDialog(kNewCaption);
+        p.click(102);
+        p.choose(Env("STARTUP_DIR") + "/ZEVOZIDI.EQP");
+        p.click(1);
+    }
+    if (qEnvironmentVariableIsSet("STARTUP_MESSAGE"))
+        p.expectMessage(Env("STARTUP_MESSAGE").section('|', 0, 0), Env("STARTUP_MESSAGE").section('|', 1));
+    p.waitDialog(Env("STARTUP_CAPTION"));
+    if (Env("STARTUP_CAPTION") != "Axis")
+        PCOMPARE(p, mf::Shown(p), mf::Boxes(mf::Axis(0)));
+    p.click(1);
+}
+
+// The running editor, handed a game by a second start: an edit made, the
+// file STARTUP_DIR/ready tells the test so; then the question for the edit
+// comes, and the handed game (STARTUP_CAPTION) is loaded.
+void Handed(Player& p)
+{
+    p.waitDialog("Operation Test - Axis");
+    p.type(102, "200");
+    QFile ready(Env("STARTUP_DIR") + "/ready");
+    PCHECK(p, ready.open(QIODevice::WriteOnly));
+    ready.close();
+    const Player::Message asked = p.waitMessage();
+    PCOMPARE(p, asked.caption, QString("Note"));
+    PCHECK(p, asked.text.startsWith(Env("STARTUP_FIRST") + "\nhas changes that are not saved."));
+    p.answer("Yes");
+    p.waitDialog(Env("STARTUP_CAPTION"));
+    PCOMPARE(p, mf::Shown(p), mf::Boxes(mf::Axis(0)));
+    p.click(1);
+}
+
+int PlayScript(QApplication& app, int argc, char** argv)
 {
     const QString name = Env("STARTUP_SCRIPT");
     std::function<void(Player&)> script;
@@ -112,6 +202,14 @@ int PlayScript(QApplication& app)
         script = UnableCancel;
     else if (name == "editor")
         script = StraightToEditor;
+    else if (name == "accented")
+        script = Accented;
+    else if (name == "accented-again")
+        script = AccentedAgain;
+    else if (name == "given")
+        script = Given;
+    else if (name == "handed")
+        script = Handed;
     if (!script) {
         std::fprintf(stderr, "SCRIPT FAILED: no script \"%s\"\n", qPrintable(name));
         return 99;
@@ -125,7 +223,12 @@ int PlayScript(QApplication& app)
         };
     }
     int code = -1;
-    const QString err = mf::Run([&] { code = WINMAIN(&app, nullptr, "", 1); }, script);
+    // As the program's main() starts it.
+    const QString err = mf::Run([&] {
+        const std::string cmdLine = CommandLineOf(argc, argv);
+        HINSTANCE prev = StartInstanceGuard();
+        code = WINMAIN(&app, prev, cmdLine.c_str(), 1);
+    }, script);
     if (!err.isEmpty()) {
         std::fprintf(stderr, "SCRIPT FAILED: %s\n", qPrintable(err));
         return 99;
@@ -157,6 +260,13 @@ Install MakeInstall()
     return in;
 }
 
+// text in cp1252, as the program holds it.
+QByteArray Page(const QString& text)
+{
+    std::string out;
+    return Utf8ToCp1252(text.toUtf8().constData(), &out) ? QByteArray::fromStdString(out) : QByteArray("not in the page");
+}
+
 // A settings file naming eqp, with the default Max entries.
 void WriteSettings(const Install& in, const QString& eqp)
 {
@@ -169,17 +279,19 @@ void WriteSettings(const Install& in, const QString& eqp)
 
 // Runs the copy with a script; the failure text, empty when it passed and
 // the program ended with 0.
-QString RunCopy(const Install& in, const QString& script, const QStringList& env = {})
+QString RunCopy(const Install& in, const QString& script, const QStringList& env = {}, const QStringList& args = {})
 {
     QProcess proc;
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
     e.insert("STARTUP_SCRIPT", script);
     e.insert("STARTUP_DIR", in.root);
+    // The running editor's socket and lock go into the test's folder.
+    e.insert("TMPDIR", in.root);
     for (const QString& kv : env)
         e.insert(kv.section('=', 0, 0), kv.section('=', 1));
     proc.setProcessEnvironment(e);
     proc.setWorkingDirectory(in.prog);
-    proc.start(in.prog + "/REDAR.EXE", {});
+    proc.start(in.prog + "/REDAR.EXE", args);
     if (!proc.waitForFinished(90000)) {
         proc.kill();
         proc.waitForFinished();
@@ -329,6 +441,173 @@ private slots:
         QCOMPARE(QDir(in.prog).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), 2);
     }
 
+    // Accented folders from start to end: equipment files browsed and
+    // typed, a game loaded, all in folders named with letters beyond ASCII. The settings file holds their cp1252 bytes, as the Windows
+    // edition writes them, and the next start finds all of them again.
+    void accentedFolders()
+    {
+        const Install in = MakeInstall();
+        const QString fr = in.root + QString::fromUtf8("/T\u00e9l\u00e9chargements");
+        const QString de = in.root + QString::fromUtf8("/Spielst\u00e4nde");
+        QVERIFY(QDir().mkpath(fr) && QDir().mkpath(de));
+        const gen::Bytes eqp = gen::MakeEquipment(gen::EqpOptions{});
+        testenv::writeFile(fr, "ZEVOZIDI.EQP", eqp);
+        testenv::writeFile(de, "ZEVOZIDI.EQP", eqp);
+        const QString game = testenv::writeFile(de, "game.sv1", gen::MakeGame(mf::Game()));
+        const QStringList env = {"STARTUP_EQP=" + fr + "/ZEVOZIDI.EQP", "STARTUP_GAME=" + game,
+                                 "STARTUP_OTHER=" + de + "/ZEVOZIDI.EQP"};
+        const QByteArray maxEntries = "599 15 255 255 8 50 1 1 1 1 1 1 ";
+        auto ini = [&] {
+            QFile f(in.ini());
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("unreadable");
+        };
+        QString err = RunCopy(in, "accented", env);
+        QVERIFY2(err.isEmpty(), qPrintable(err));
+        QCOMPARE(ini(), Page(de + "/ZEVOZIDI.EQP") + "\r\n" + Page(de) + "\r\n" + maxEntries);
+        QVERIFY(QFile::remove(de + "/ZEVOZIDI.EQP"));
+        err = RunCopy(in, "accented-again", env);
+        QVERIFY2(err.isEmpty(), qPrintable(err));
+        QCOMPARE(ini(), Page(fr + "/ZEVOZIDI.EQP") + "\r\n" + Page(de) + "\r\n" + maxEntries);
+    }
+
+    // A game on the command line ("Open with", a file dropped on the
+    // program) is loaded once the editor is up, after the New Installation
+    // dialog when there are no settings; one that cannot be loaded is told
+    // as Load tells it, and a path the code page cannot hold as the chooser
+    // refuses it. The editor then runs on without a game.
+    void gameOnCommandLine_data()
+    {
+        QTest::addColumn<QString>("given");    // relative to the root; "../" from the program folder
+        QTest::addColumn<bool>("settings");
+        QTest::addColumn<QString>("message");  // caption|text, with %1 for the absolute path
+        QTest::addColumn<QString>("caption");
+        const QString loaded = "Operation Test - Axis";
+        const QString de = QString::fromUtf8("Spielst\u00e4nde");
+        QTest::newRow("accented folder") << de + "/game.sv1" << true << "" << loaded;
+        QTest::newRow("relative path") << "../" + de + "/game.sv1" << true << "" << loaded;
+        QTest::newRow("no settings yet") << de + "/game.sv1" << false << "" << loaded;
+        QTest::newRow("not a game") << de + "/short.sv2" << true
+                                    << QString("Error|Cannot load %1:\n") + FileErrorText(FileError::TooShort) << "Axis";
+        QTest::newRow("missing") << de + "/gone.sv1" << true
+                                 << QString("Error|Cannot load %1:\n") + FileErrorText(FileError::CannotOpen) << "Axis";
+        QTest::newRow("letter outside the page")
+            << QString::fromUtf8("\u0141\u00f3d\u017a/game.sv1") << true
+            << "Error|" + QString::fromStdString(UnusablePathText("%1", "\u0141")) << "Axis";
+    }
+    void gameOnCommandLine()
+    {
+        QFETCH(QString, given);
+        QFETCH(bool, settings);
+        QFETCH(QString, message);
+        QFETCH(QString, caption);
+        const Install in = MakeInstall();
+        if (settings)
+            WriteSettings(in, in.root + "/ZEVOZIDI.EQP");
+        const QString folder = in.root + '/' + QFileInfo(given).path().remove(QRegularExpression("^\\.\\./"));
+        QVERIFY(QDir().mkpath(folder));
+        testenv::writeFile(folder, "game.sv1", gen::MakeGame(mf::Game()));
+        testenv::writeFile(folder, "short.sv2", {1, 2, 3});
+        const QString absolute = QDir::cleanPath(in.root + '/' + QString(given).remove(QRegularExpression("^\\.\\./")));
+        QStringList env = {"STARTUP_CAPTION=" + caption};
+        if (!settings)
+            env << "STARTUP_NEW=1";
+        if (!message.isEmpty())
+            env << "STARTUP_MESSAGE=" + message.arg(absolute);
+        const QString err = RunCopy(in, "given", env, {given.startsWith("../") ? given : absolute});
+        QVERIFY2(err.isEmpty(), qPrintable(err));
+        // The settings are written as after any run.
+        QVERIFY(ReadSettings(in).read);
+    }
+
+    // A second start with a game hands it to the running editor, which asks
+    // about its unsaved edit and loads it; the second start ends with 0.
+    void secondStartHandsGame()
+    {
+        const Install in = MakeInstall();
+        WriteSettings(in, in.root + "/ZEVOZIDI.EQP");
+        const QString de = in.root + QString::fromUtf8("/Spielst\u00e4nde");
+        QVERIFY(QDir().mkpath(de));
+        gen::GameOptions second = mf::Game();
+        second.title = "Second Front";
+        const QString first = testenv::writeFile(in.root, "first.sv1", gen::MakeGame(mf::Game()));
+        const QString handed = testenv::writeFile(de, "second.sv1", gen::MakeGame(second));
+        // The second start is the real program, in the same folder, so that
+        // it finds the running one.
+        const QString program = QCoreApplication::applicationDirPath() + "/../REDAR.EXE";
+        QVERIFY(QFile::copy(program, in.prog + "/redar-second"));
+
+        QProcess running;
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert("STARTUP_SCRIPT", "handed");
+        e.insert("STARTUP_DIR", in.root);
+        e.insert("STARTUP_FIRST", first);
+        e.insert("STARTUP_CAPTION", "Second Front - Axis");
+        e.insert("TMPDIR", in.root);
+        running.setProcessEnvironment(e);
+        running.setWorkingDirectory(in.prog);
+        running.start(in.prog + "/REDAR.EXE", {first});
+        QVERIFY(running.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(in.root + "/ready") || running.state() != QProcess::Running, 30000);
+        QVERIFY2(running.state() == QProcess::Running, running.readAllStandardError().constData());
+
+        QProcess later;
+        later.setProcessEnvironment(e);
+        later.setWorkingDirectory(in.prog);
+        later.start(in.prog + "/redar-second", {handed});
+        QVERIFY(later.waitForFinished(20000));
+        QCOMPARE(later.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(later.exitCode(), 0);
+
+        QVERIFY(running.waitForFinished(60000));
+        QVERIFY2(running.exitCode() == 0, running.readAllStandardError().constData());
+    }
+
+    // Editors started at the same moment: one runs, every other ends at
+    // once with 0, and one socket answers.
+    void simultaneousStarts()
+    {
+        const Install in = MakeInstall();
+        const QString program = QCoreApplication::applicationDirPath() + "/../REDAR.EXE";
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert("TMPDIR", in.root);
+        std::vector<std::unique_ptr<QProcess>> editors;
+        for (int i = 0; i < 6; ++i) {
+            editors.push_back(std::make_unique<QProcess>());
+            editors.back()->setProcessEnvironment(e);
+            editors.back()->setWorkingDirectory(in.prog);  // no settings: the New Installation dialog waits
+        }
+        for (auto& p : editors)
+            p->start(program, {});
+        auto runningCount = [&] {
+            int n = 0;
+            for (auto& p : editors)
+                n += p->state() != QProcess::NotRunning ? 1 : 0;
+            return n;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(runningCount(), 1, 30000);
+        for (auto& p : editors) {
+            if (p->state() == QProcess::NotRunning) {
+                QCOMPARE(p->exitStatus(), QProcess::NormalExit);
+                QCOMPARE(p->exitCode(), 0);
+            }
+        }
+        int sockets = 0;
+        for (const QString& name : QDir(in.root).entryList(QDir::System | QDir::Files))
+            sockets += name.startsWith("redar-") && !name.endsWith(".lock") ? 1 : 0;
+        QCOMPARE(sockets, 1);
+        // A later start still finds the one that runs.
+        QProcess later;
+        later.setProcessEnvironment(e);
+        later.setWorkingDirectory(in.prog);
+        later.start(program, {});
+        QVERIFY(later.waitForFinished(20000));
+        QCOMPARE(later.exitCode(), 0);
+        for (auto& p : editors) {
+            p->kill();
+            p->waitForFinished();
+        }
+    }
+
     // A second start while the editor runs ends at once with 0 and leaves
     // the running one going; a copy in another folder is a program of its own.
     void secondInstance()
@@ -351,7 +630,14 @@ private slots:
             p.start(exe, {});
             QVERIFY(p.waitForStarted());
         };
-        auto socketCount = [&] { return QDir(sockets).entryList(QDir::System | QDir::Files).size(); };
+        // (Beside each socket lies the lock file that makes its program the
+        // running one.)
+        auto socketCount = [&] {
+            int n = 0;
+            for (const QString& name : QDir(sockets).entryList(QDir::System | QDir::Files))
+                n += name.endsWith(".lock") ? 0 : 1;
+            return n;
+        };
 
         QProcess first;
         start(first, program);
@@ -381,7 +667,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     if (qEnvironmentVariableIsSet("STARTUP_SCRIPT"))
-        return PlayScript(app);
+        return PlayScript(app, argc, argv);
     TestStartup test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

@@ -3,7 +3,8 @@
 #   bash tools/install.sh DIR [--menu]
 # DIR gets REDAR.EXE, its icon redar.xpm and redar.desktop. The editor keeps
 # its settings file redar.ini in DIR, so DIR must be your own, writable
-# folder. --menu also adds the entry to your desktop's application menu.
+# folder. --menu also adds the entry to your desktop's application menu and
+# makes file managers offer the editor for saved games (*.sv?).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 if [ $# -lt 1 ] || [ "${1#-}" != "$1" ]; then
@@ -18,11 +19,9 @@ build="$here/build"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$build" --target redar
 cmake --install "$build" --prefix "$dir"
+# The folder's own script registers the entry and the saved games' file
+# type, as it does for a folder unpacked from the archive.
 if [ "$menu" = "--menu" ]; then
-  apps="${XDG_DATA_HOME:-$HOME/.local/share}/applications"
-  mkdir -p "$apps"
-  cp "$dir/redar.desktop" "$apps/redar.desktop"
-  command -v update-desktop-database >/dev/null 2>&1 && update-desktop-database "$apps" >/dev/null 2>&1 || true
-  echo "Added Tvk Edit to the application menu ($apps/redar.desktop)."
+  sh "$dir/desktop-entry.sh" --menu
 fi
 echo "Installed into $dir; start it there: cd \"$dir\" && ./REDAR.EXE"

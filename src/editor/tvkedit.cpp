@@ -3,10 +3,13 @@
 #include "editor/tvkedit.h"
 
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "editor/commands.h"
 #include "shell/eqplist.h"
 #include "editor/limits.h"
+#include "editor/outside.h"
 #include "editor/savecmd.h"
 #include "editor/state.h"
 #include "files/savegame.h"
@@ -53,6 +56,8 @@ const char* BaseName(const char* path)
     return name;
 }
 
+} // namespace
+
 // Changes that no Save has written are only dropped when the user agrees;
 // No, the default, goes back to editing.
 bool MayDiscard(HWND dlg)
@@ -67,6 +72,12 @@ bool MayDiscard(HWND dlg)
     Unblock();
     return true;
 }
+
+namespace {
+
+// Commands of the dialog under way: more than one while a command's own
+// dialog or message box takes the messages.
+int g_commands = 0;
 
 void CmdExit(HWND dlg)
 {
@@ -88,18 +99,7 @@ void CmdLoad(HWND dlg)
     auto choose = ChooseGameFile ? ChooseGameFile : OpenFileName;
     if (!choose(path, "Saved Games (*.sv*)|*.sv*|"))
         return;
-    if (!LoadPath(path)) {
-        char text[200];
-        std::snprintf(text, sizeof text, "Cannot load %s:\n%s", path, FileErrorText(LastFileError));
-        MessageBox(dlg, text, "Error", MB_OK | MB_ICONEXCLAMATION);
-        return;
-    }
-    // The side shown before stays shown.
-    ShowSide(dlg);
-    SetCaption(dlg);
-    ApplyMapSize(GetScenario());
-    LOAD = 1;
-    Unblock();
+    LoadAndShow(dlg, path);
 }
 
 void CmdSelect(HWND dlg)
@@ -149,7 +149,10 @@ const Command kCommands[] = {
     {134, 134, kLoad, [](HWND d, WORD) { CmdInfo(d); }},
     {135, 135, kEqp, [](HWND d, WORD) { CmdView(d); }},
     {140, 140, kAlways, [](HWND d, WORD) { CmdLoad(d); }},
+    // Never from inside a dialog or message box of another command.
+    {kOpenGiven, kOpenGiven, kAlways, [](HWND d, WORD) { if (g_commands == 1) OpenGiven(d); }},
 };
+
 
 bool GuardHolds(unsigned guard, WORD notify)
 {
@@ -165,6 +168,24 @@ bool GuardHolds(unsigned guard, WORD notify)
 }
 
 } // namespace
+
+void LoadAndShow(HWND dlg, const char* path)
+{
+    if (!LoadPath(path)) {
+        // A path from outside the chooser may be longer than any Load takes.
+        const std::string why = std::strlen(path) > 79 ? "The path is too long: at most 79 characters can be used."
+                                                        : FileErrorText(LastFileError);
+        const std::string text = "Cannot load " + std::string(path) + ":\n" + why;
+        MessageBox(dlg, text.c_str(), "Error", MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    // The side shown before stays shown.
+    ShowSide(dlg);
+    SetCaption(dlg);
+    ApplyMapSize(GetScenario());
+    LOAD = 1;
+    Unblock();
+}
 
 void EditsSaved()
 {
@@ -204,7 +225,15 @@ INT_PTR CALLBACK TVKDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
         CheckRadioButton(dlg, 120, 131, 120);
         ListBoxList replaceList(dlg, 117);
         GetList2(replaceList, static_cast<uint16_t>(CheckR(dlg, 120, 131)));
+        // A saved game dropped on the dialog is loaded as Load would.
+        DragAcceptFiles(dlg, TRUE);
+        // A game handed over at start waits for the dialog to be up.
+        OpenGivenLater();
         // The platform gives the focus to the first tab stop, the Prestige box.
+        return TRUE;
+    }
+    if (msg == WM_DROPFILES) {
+        TakeDrop(reinterpret_cast<HDROP>(wParam));
         return TRUE;
     }
     if (msg != WM_COMMAND)
@@ -214,8 +243,15 @@ INT_PTR CALLBACK TVKDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
     for (const Command& c : kCommands) {
         if (id < c.first || id > c.last)
             continue;
-        if (GuardHolds(c.guard, notify))
+        if (GuardHolds(c.guard, notify)) {
+            ++g_commands;
             c.run(dlg, notify);
+            --g_commands;
+        }
+        // A game handed over while the command had a dialog or message box
+        // up is opened now that the dialog is free again.
+        if (g_commands == 0 && id != kOpenGiven)
+            OpenGivenLater();
         return TRUE;
     }
     return FALSE;

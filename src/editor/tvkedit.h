@@ -15,6 +15,10 @@ int MayEndSession(HWND wnd, LPARAM lParam);
 // Save has written the edits: nothing keeps the session from ending now.
 void EditsSaved();
 INT_PTR CALLBACK TVKDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);
+// true when nothing unsaved is loaded, or the player agrees to discard it.
+bool MayDiscard(HWND dlg);
+// Reads path as the game, shows it, or tells why it cannot be loaded.
+void LoadAndShow(HWND dlg, const char* path);
 
 // Fills the unit list and PosArr with the used slots of side (what the list
 // held before is cleared), selects entry 0.

@@ -1,6 +1,10 @@
 // The file helpers on POSIX: file descriptors, stat, pread and fsync; and
-// the memory files that stand in for files at given paths.
+// the memory files that stand in for files at given paths. Paths come in
+// as the program holds them, in cp1252, and reach the system as its own
+// names, in UTF-8.
 #include "files/fileio.h"
+
+#include "files/cp1252.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -12,6 +16,14 @@
 #include <unistd.h>
 
 namespace {
+
+// The file system's name for the program's path (nullptr stays nullptr).
+struct Native {
+    explicit Native(const char* path) : given(path != nullptr), name(Cp1252ToUtf8(path)) {}
+    const char* c_str() const { return given ? name.c_str() : nullptr; }
+    bool given;
+    std::string name;
+};
 
 // No write permission bit for anybody: the user marked the file read-only.
 // Checked besides open(O_RDWR) because a superuser may open such a file.
@@ -152,9 +164,10 @@ FileHandle OpenExisting(const char* path, bool write, OpenFailure* why)
     }
     // O_NONBLOCK keeps a FIFO from blocking the open; the caller refuses it
     // as no regular file.
-    int fd = open(path, (write ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC);
+    const Native name(path);
+    int fd = open(name.c_str(), (write ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0 && why)
-        *why = Why(path, errno);
+        *why = Why(name.c_str(), errno);
     return fd < 0 ? kNoFile : fd;
 }
 
@@ -180,7 +193,7 @@ bool FactsAt(const char* path, FileFacts* facts)
         return true;
     }
     struct stat st;
-    if (stat(path, &st) != 0)
+    if (stat(Native(path).c_str(), &st) != 0)
         return false;
     Facts(st, facts);
     return true;
@@ -288,6 +301,8 @@ bool ReplaceWhole(const char* path, const void* data, size_t size, WriteFailure*
             m->bytes.assign(bytes, bytes + size);
             return true;
         }
+        const Native native(path);
+        path = native.c_str();
         // A file that may not be written stays as it is, as it would for a
         // plain open for writing (a superuser included).
         struct stat st;

@@ -1,27 +1,15 @@
 #include "platform/codepage.h"
 
+#include "files/cp1252.h"
+
 #include <cstring>
-
-namespace {
-
-// Codes 0x80 to 0x9F; the rest of the page equals Latin-1.
-const char16_t kHigh[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-} // namespace
 
 QString FromCp1252(const char* text, int length)
 {
     QString out;
     out.reserve(length);
-    for (int i = 0; i < length; ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        out.append(c >= 0x80 && c < 0xA0 ? QChar(kHigh[c - 0x80]) : QChar(c));
-    }
+    for (int i = 0; i < length; ++i)
+        out.append(QChar(Cp1252ToUnicode(static_cast<unsigned char>(text[i]))));
     return out;
 }
 
@@ -30,24 +18,32 @@ QString FromCp1252(const char* text)
     return text ? FromCp1252(text, static_cast<int>(std::strlen(text))) : QString();
 }
 
+bool ToCp1252Exactly(const QString& text, QByteArray* out, QString* unusable)
+{
+    out->clear();
+    out->reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const int code = UnicodeToCp1252(text.at(i).unicode());
+        if (code < 0) {
+            if (unusable) {
+                // A character beyond the first plane is named whole.
+                const bool pair = text.at(i).isHighSurrogate() && i + 1 < text.size();
+                *unusable = text.mid(i, pair ? 2 : 1);
+            }
+            return false;
+        }
+        out->append(static_cast<char>(code));
+    }
+    return true;
+}
+
 QByteArray ToCp1252(const QString& text)
 {
     QByteArray out;
     out.reserve(text.size());
     for (QChar ch : text) {
-        const char16_t u = ch.unicode();
-        char b = '?';
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            b = static_cast<char>(u);
-        } else {
-            for (int i = 0; i < 32; ++i) {
-                if (kHigh[i] == u) {
-                    b = static_cast<char>(0x80 + i);
-                    break;
-                }
-            }
-        }
-        out.append(b);
+        const int code = UnicodeToCp1252(ch.unicode());
+        out.append(code < 0 ? '?' : static_cast<char>(code));
     }
     return out;
 }

@@ -11,3 +11,6 @@ QString FromCp1252(const char* text);
 QString FromCp1252(const char* text, int length);
 // Characters outside the code page become '?'.
 QByteArray ToCp1252(const QString& text);
+// text in the code page in *out; false when it holds a character the page
+// cannot hold, which is then given in *unusable (when asked for).
+bool ToCp1252Exactly(const QString& text, QByteArray* out, QString* unusable = nullptr);

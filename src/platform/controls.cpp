@@ -1,6 +1,7 @@
 // Control operations of the dialog layer, and the modal run of a dialog.
 #include "platform/codepage.h"
 #include "platform/dialog.h"
+#include "platform/instance.h"
 #include "platform/win.h"
 
 #include <QAbstractButton>
@@ -180,7 +181,17 @@ LRESULT SendMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return d->send(msg, wParam, lParam);
     if (auto* list = dynamic_cast<ListBox*>(wnd))
         return ListMessage(list, msg, wParam, lParam);
-    return 0;
+    LRESULT result = 0;
+    WindowMessage(wnd, msg, wParam, lParam, &result);
+    return result;
+}
+
+LRESULT SendMessageTimeout(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT, UINT, DWORD_PTR* result)
+{
+    const LRESULT answer = SendMessage(wnd, msg, wParam, lParam);
+    if (result)
+        *result = static_cast<DWORD_PTR>(answer);
+    return TRUE;
 }
 
 LRESULT SendDlgItemMessage(HWND dlg, int id, UINT msg, WPARAM wParam, LPARAM lParam)

@@ -1,6 +1,7 @@
 // The File Open chooser: Qt's own file dialog, so that it looks and behaves
 // the same on every desktop and can be driven by keyboard and tests alike.
 #include "platform/codepage.h"
+#include "platform/pathtext.h"
 #include "platform/win.h"
 
 #include <QDir>
@@ -24,8 +25,10 @@ QString QtFilter(const QString& description, const QString& pattern)
     return description + QStringLiteral(" (") + patterns + QLatin1Char(')');
 }
 
-// A path longer than the caller's buffer cannot be given back: the chooser
-// says so and stays open, instead of closing as if it had been cancelled.
+// The program is handed the chosen path in its code page. A path longer
+// than the caller's buffer, or with a character the page cannot hold,
+// cannot be given back: the chooser says so and stays open, instead of
+// closing as if it had been cancelled.
 class Chooser : public QFileDialog {
 public:
     explicit Chooser(qsizetype room) : QFileDialog(nullptr), room_(room) {}
@@ -36,7 +39,15 @@ protected:
         const QStringList files = selectedFiles();
         if (!files.isEmpty()) {
             const QFileInfo info(files.first());
-            if (info.isFile() && QFile::encodeName(QDir::toNativeSeparators(info.absoluteFilePath())).size() + 1 > room_) {
+            const QString path = QDir::toNativeSeparators(info.absoluteFilePath());
+            QByteArray chosen;
+            QString unusable;
+            if (info.isFile() && !ToCp1252Exactly(path, &chosen, &unusable)) {
+                QMessageBox::warning(this, QStringLiteral("Error"),
+                                     QString::fromStdString(UnusablePathText(path.toStdString(), unusable.toStdString())));
+                return;
+            }
+            if (info.isFile() && chosen.size() + 1 > room_) {
                 QMessageBox::warning(this, QStringLiteral("Error"),
                                      QStringLiteral("The path of this file is too long: at most %1 characters can be used.\n"
                                                     "Move the file to a folder with a shorter path.").arg(room_ - 1));
@@ -86,14 +97,14 @@ BOOL GetOpenFileName(OPENFILENAME* ofn)
         dlg.selectNameFilter(filters.value(index, filters.first()));
     }
     const QString initial = (ofn->lpstrInitialDir && *ofn->lpstrInitialDir)
-        ? QFile::decodeName(ofn->lpstrInitialDir) : QDir::currentPath();
+        ? FromCp1252(ofn->lpstrInitialDir) : QDir::currentPath();
     dlg.setDirectory(QDir(initial).exists() ? initial : QDir::currentPath());
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return FALSE;
 
-    // Paths stay in the file system's own encoding, byte for byte.
-    const QByteArray path = QFile::encodeName(QDir::toNativeSeparators(dlg.selectedFiles().first()));
-    if (path.size() + 1 > static_cast<qsizetype>(ofn->nMaxFile))
+    QByteArray path;
+    if (!ToCp1252Exactly(QDir::toNativeSeparators(QFileInfo(dlg.selectedFiles().first()).absoluteFilePath()), &path) ||
+        path.size() + 1 > static_cast<qsizetype>(ofn->nMaxFile))
         return FALSE;
     std::memcpy(ofn->lpstrFile, path.constData(), static_cast<size_t>(path.size()) + 1);
     const int slash = static_cast<int>(path.lastIndexOf('/'));

@@ -3,11 +3,14 @@
 #include "platform/win.h"
 
 #include <QApplication>
+#include <string>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("REDAR"));
+    // Qt has taken its own options out of argv.
+    const std::string cmdLine = CommandLineOf(argc, argv);
     HINSTANCE prev = StartInstanceGuard();
-    return WINMAIN(&app, prev, "", 1);
+    return WINMAIN(&app, prev, cmdLine.c_str(), 1);
 }

@@ -9,8 +9,9 @@
 #endif
 #include <windows.h>
 #else
-// Writes the full path of the running program's file into buf (at most
-// size - 1 characters and a terminating zero) and returns its length, or 0
-// when it cannot be told or does not fit.
+// Writes the full path of the running program's file into buf, in cp1252
+// as every path of the program (at most size - 1 characters and a
+// terminating zero), and returns its length; 0 when it cannot be told, the
+// page cannot hold it, or it does not fit.
 int GetModuleFileName(void* inst, char* buf, int size);
 #endif

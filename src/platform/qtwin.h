@@ -21,6 +21,8 @@ using LONG = int32_t;
 using WPARAM = uintptr_t;
 using LPARAM = intptr_t;
 using LRESULT = intptr_t;
+using ULONG_PTR = uintptr_t;
+using DWORD_PTR = uintptr_t;
 
 #ifndef TRUE
 #define TRUE 1
@@ -52,8 +54,10 @@ enum : UINT {
     WM_QUERYENDSESSION = 0x0011,
     WM_QUIT = 0x0012,
     WM_ENDSESSION = 0x0016,
+    WM_COPYDATA = 0x004A,
     WM_INITDIALOG = 0x0110,
     WM_COMMAND = 0x0111,
+    WM_DROPFILES = 0x0233,
 };
 
 enum : UINT {
@@ -124,6 +128,11 @@ BOOL EndDialog(HWND dlg, INT_PTR result);
 // makes room as items come.
 LRESULT SendMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT SendDlgItemMessage(HWND dlg, int id, UINT msg, WPARAM wParam, LPARAM lParam);
+// SendMessage that gives up on a program that does not answer; the running
+// program's window (FindWindow) answers at once, as the socket takes it.
+enum : UINT { SMTO_ABORTIFHUNG = 0x0002 };
+LRESULT SendMessageTimeout(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT flags, UINT timeout,
+                           DWORD_PTR* result);
 // Queues the message; it is handled once the running message loop takes it.
 BOOL PostMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
@@ -177,6 +186,22 @@ struct OPENFILENAME {
 // when cancelled or when the path does not fit in nMaxFile.
 BOOL GetOpenFileName(OPENFILENAME* ofn);
 
+// ---- files dropped on a dialog ------------------------------------------------
+
+// The files of one drop, in the program's 8-bit text. A drop of files from
+// the desktop on a dialog that accepts them comes to its procedure as
+// WM_DROPFILES, posted, with the drop in wParam; a path the code page
+// cannot hold is refused with a message before that.
+struct DropFiles;
+using HDROP = DropFiles*;
+void DragAcceptFiles(HWND wnd, BOOL accept);
+// index 0xFFFFFFFF: the number of files. buf null: the length of file
+// index's path. Else copies at most size - 1 characters of it and a zero
+// into buf and returns the number copied.
+UINT DragQueryFile(HDROP drop, UINT index, char* buf, UINT size);
+// The drop is used up: its handle is no longer valid.
+void DragFinish(HDROP drop);
+
 // ---- the main window and the program ---------------------------------------
 
 struct WNDCLASS {
@@ -206,6 +231,13 @@ BOOL RegisterClass(const WNDCLASS* cls);
 HWND CreateWindow(const char* cls, const char* title, DWORD style, int x, int y, int cx, int cy,
                   HWND parent, HMENU menu, HINSTANCE inst, void* param);
 LRESULT DefWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// Data handed to another program's window with WM_COPYDATA (lParam points
+// to it): the receiver reads it while the message is handled.
+struct COPYDATASTRUCT {
+    ULONG_PTR dwData;
+    DWORD cbData;
+    void* lpData;
+};
 // The main window of the same program already running for this user from
 // this program folder, or null.
 HWND FindWindow(const char* cls, const char* title);
@@ -228,6 +260,8 @@ BOOL GetMessage(MSG* msg, HWND wnd, UINT first, UINT last);
 BOOL TranslateMessage(const MSG* msg);
 LRESULT DispatchMessage(const MSG* msg);
 void PostQuitMessage(int code);
+// Waits ms milliseconds.
+void Sleep(DWORD ms);
 // Ends the program at once with code (only at the end of a desktop session).
 [[noreturn]] void ExitProcess(UINT code);
 

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -101,28 +102,29 @@ qint64 MillisecondsNow()
 }
 
 // Connects to the running program's socket within timeout ms; the socket,
-// or -1 when no program answers there.
-int ConnectTo(const QByteArray& path, int timeout)
+// or -1 when no program answers there. With starting, the program that
+// holds the lock may not listen yet: a socket file that is missing or
+// left behind does not end the wait.
+int ConnectTo(const QByteArray& path, int timeout, bool starting = false)
 {
     sockaddr_un addr;
     if (!AddressOf(path, &addr))
         return -1;
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0)
-        return -1;
     const qint64 until = MillisecondsNow() + timeout;
     for (;;) {
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (fd < 0)
+            return -1;
         if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0)
             return fd;
+        const int err = errno;
+        ::close(fd);
         // A listener whose queue is full: try again until the time is up.
-        if (errno != EAGAIN && errno != EINTR)
-            break;
-        if (MillisecondsNow() >= until)
-            break;
+        const bool again = err == EAGAIN || err == EINTR || (starting && (err == ENOENT || err == ECONNREFUSED));
+        if (!again || MillisecondsNow() >= until)
+            return -1;
         usleep(5000);
     }
-    ::close(fd);
-    return -1;
 }
 
 // Writes all of data to the non-blocking socket fd within timeout ms.
@@ -149,13 +151,17 @@ bool WriteAll(int fd, const char* data, size_t size, int timeout)
     return true;
 }
 
+// The most WM_COPYDATA carries from one program to the other.
+constexpr qsizetype kMaxCopy = 65536;
+
 // The listening socket of the program that runs first: it answers later
-// starts, and "front" from one of them brings the dialog forward. The
-// socket file goes with it at the end of the run.
+// starts, which bring the dialog forward and hand over a game to open.
+// The socket file goes with it at the end of the run, while it still
+// holds the lock that makes it the running one.
 class InstanceServer : public QObject {
 public:
-    InstanceServer(int fd, QByteArray path, QObject* parent)
-        : QObject(parent), fd_(fd), path_(std::move(path)), notifier_(fd, QSocketNotifier::Read, this)
+    InstanceServer(int fd, QByteArray path, int lock, QObject* parent)
+        : QObject(parent), fd_(fd), path_(std::move(path)), lock_(lock), notifier_(fd, QSocketNotifier::Read, this)
     {
         connect(&notifier_, &QSocketNotifier::activated, this, [this] { acceptAll(); });
     }
@@ -168,6 +174,8 @@ public:
         notifier_.setEnabled(false);
         ::close(fd_);
         ::unlink(path_.constData());
+        if (lock_ >= 0)
+            ::close(lock_);
     }
 
 private:
@@ -195,36 +203,65 @@ private:
 
     void readFrom(Peer* p)
     {
-        char buf[256];
+        char buf[4096];
         for (;;) {
             const ssize_t n = ::read(p->fd, buf, sizeof buf);
             if (n > 0) {
-                // A few bytes are enough: keep only what a word split between
-                // two reads needs.
                 p->got.append(buf, n);
-                if (p->got.contains("front")) {
-                    p->got.clear();
-                    BringToFront();
-                } else if (p->got.size() > 16) {
-                    p->got = p->got.right(16);
-                }
+                if (!takeRequests(p))
+                    break;
                 continue;
             }
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0 && errno == EAGAIN)
                 return;
-            // The other program has gone.
-            p->notifier.setEnabled(false);
-            ::close(p->fd);
-            std::erase(peers_, p);
-            p->deleteLater();
-            return;
+            break;
+        }
+        // The other program has gone, or spoke no request.
+        p->notifier.setEnabled(false);
+        ::close(p->fd);
+        std::erase(peers_, p);
+        p->deleteLater();
+    }
+
+    // Carries out the whole requests at the start of what p sent: "front\n"
+    // brings the dialog forward; "copy <data> <length>\n" and that many
+    // bytes come to the main window as WM_COPYDATA. false on anything else.
+    bool takeRequests(Peer* p)
+    {
+        for (;;) {
+            const qsizetype end = p->got.indexOf('\n');
+            if (end < 0)
+                return p->got.size() <= 64;
+            const QByteArray head = p->got.left(end);
+            if (head == "front") {
+                p->got.remove(0, end + 1);
+                BringToFront();
+                continue;
+            }
+            const QList<QByteArray> words = head.split(' ');
+            bool dataOk = false, lengthOk = false;
+            const qulonglong data = words.size() == 3 ? words[1].toULongLong(&dataOk) : 0;
+            const qsizetype length = words.size() == 3 ? words[2].toLongLong(&lengthOk) : 0;
+            if (words.size() != 3 || words[0] != "copy" || !dataOk || !lengthOk || length < 0 ||
+                length > kMaxCopy)
+                return false;
+            if (p->got.size() < end + 1 + length)
+                return true;
+            QByteArray bytes = p->got.mid(end + 1, length);
+            p->got.remove(0, end + 1 + length);
+            if (mainWindow && mainProc) {
+                COPYDATASTRUCT copy = {static_cast<ULONG_PTR>(data), static_cast<DWORD>(bytes.size()),
+                                       bytes.data()};
+                mainProc(mainWindow, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy));
+            }
         }
     }
 
     int fd_;
     QByteArray path_;
+    int lock_;
     QSocketNotifier notifier_;
     std::vector<Peer*> peers_;
 };
@@ -305,6 +342,32 @@ QImage XpmImage(const QString& resource)
 HINSTANCE StartInstanceGuard()
 {
     const QByteArray path = ServerPath();
+    // The running program is the one that holds the lock on a file beside
+    // the socket; the system lets it go when that program ends, however it
+    // ends. So two programs started at the same moment never both listen,
+    // and no program removes a socket it does not own.
+    const int lock = ::open((path + ".lock").constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    struct stat st;
+    const bool usable = lock >= 0 && fstat(lock, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == getuid();
+    if (usable) {
+        if (flock(lock, LOCK_EX | LOCK_NB) == 0) {
+            // Nobody runs: a socket at path is one left behind.
+            const int fd = ListenAt(path);
+            if (fd >= 0) {
+                new InstanceServer(fd, path, lock, qApp);
+                return nullptr;
+            }
+            ::close(lock);
+            return nullptr;
+        }
+        ::close(lock);
+        remoteRunning = true;
+        remoteSocket = ConnectTo(path, 5000, true);
+        return reinterpret_cast<HINSTANCE>(1);
+    }
+    if (lock >= 0)
+        ::close(lock);
+    // A lock file not of this user's own is in the way: the socket alone tells.
     const int socket = ConnectTo(path, 500);
     if (socket >= 0) {
         remoteRunning = true;
@@ -313,7 +376,7 @@ HINSTANCE StartInstanceGuard()
     }
     const int fd = ListenAt(path);
     if (fd >= 0)
-        new InstanceServer(fd, path, qApp);
+        new InstanceServer(fd, path, -1, qApp);
     return nullptr;
 }
 
@@ -408,6 +471,31 @@ BOOL SetForegroundWindow(HWND wnd)
     wnd->window()->raise();
     wnd->window()->activateWindow();
     return TRUE;
+}
+
+bool WindowMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    if (wnd && wnd == mainWindow && mainProc) {
+        *result = mainProc(wnd, msg, wParam, lParam);
+        return true;
+    }
+    if (!wnd || wnd != remoteWindow)
+        return false;
+    // Of the running program's messages only WM_COPYDATA goes over.
+    *result = FALSE;
+    const auto* copy = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+    if (msg != WM_COPYDATA || !copy || remoteSocket < 0 || copy->cbData > kMaxCopy || (copy->cbData && !copy->lpData))
+        return true;
+    const QByteArray request = "copy " + QByteArray::number(static_cast<qulonglong>(copy->dwData)) + ' ' +
+                               QByteArray::number(copy->cbData) + '\n' +
+                               QByteArray(static_cast<const char*>(copy->lpData), copy->cbData);
+    *result = WriteAll(remoteSocket, request.constData(), static_cast<size_t>(request.size()), 5000) ? TRUE : FALSE;
+    return true;
+}
+
+void Sleep(DWORD ms)
+{
+    usleep(static_cast<useconds_t>(ms) * 1000);
 }
 
 HWND SetFocus(HWND wnd)

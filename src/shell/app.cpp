@@ -3,6 +3,7 @@
 #include "shell/app.h"
 
 #include "editor/limits.h"
+#include "editor/outside.h"
 #include "editor/state.h"
 #include "editor/tvkedit.h"
 #include "files/equipment.h"
@@ -17,15 +18,32 @@ HINSTANCE hInst = nullptr;
 HWND hwndParent = nullptr;
 const char szApp[] = "Tvk Edit";
 
-int WINMAIN(HINSTANCE inst, HINSTANCE, const char*, int)
+int WINMAIN(HINSTANCE inst, HINSTANCE prev, const char* cmdLine, int)
 {
-    // A second start leaves the running editor alone but brings its dialog
-    // forward. Win32 never reports a previous instance, so the running one
-    // is found by its main window's class.
-    if (HWND running = FindWindow(szApp, nullptr)) {
-        SetForegroundWindow(GetLastActivePopup(running));
+    const std::string given = GameOnCommandLine(cmdLine);
+    // A second start brings the running editor's dialog forward, and hands
+    // it the game it was given to open. The running one is found by its
+    // main window's class; the platform's previous instance (the program
+    // that took the name first) may still be on its way to that window.
+    HWND running = FindWindow(szApp, nullptr);
+    for (int wait = 0; !running && prev && wait < 200; ++wait) {
+        Sleep(50);
+        running = FindWindow(szApp, nullptr);
+    }
+    if (running || prev) {
+        if (running && !given.empty()) {
+            COPYDATASTRUCT data = {kOpenGameData, static_cast<DWORD>(given.size() + 1),
+                                   const_cast<char*>(given.c_str())};
+            DWORD_PTR answer = 0;
+            SendMessageTimeout(running, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, 10000,
+                               &answer);
+        }
+        if (running)
+            SetForegroundWindow(GetLastActivePopup(running));
         return 0;
     }
+    // The main dialog opens it once it is up, after any setup dialog.
+    OpenLater(given.c_str());
 
     WNDCLASS cls = {};
     cls.style = CS_HREDRAW | CS_VREDRAW;
@@ -107,6 +125,16 @@ LRESULT CALLBACK WNDPROC(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
             ExitProcess(0);
         }
         return 0;
+    case WM_COPYDATA: {
+        // A second start's game, however far this run has come: it waits
+        // for the main dialog.
+        const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+        if (!data || data->dwData != kOpenGameData || !data->lpData || data->cbData == 0 ||
+            static_cast<const char*>(data->lpData)[data->cbData - 1] != 0)
+            return FALSE;
+        OpenLater(static_cast<const char*>(data->lpData));
+        return TRUE;
+    }
     case WM_DESTROY:
     case WM_CLOSE:
         PostQuitMessage(0);

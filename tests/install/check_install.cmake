@@ -14,9 +14,10 @@ function(check_entry file folder)
       "[Desktop Entry]"
       "Type=Application"
       "Name=Tvk Edit"
-      "Exec=\"${folder}/REDAR.EXE\""
+      "Exec=\"${folder}/REDAR.EXE\" %f"
       "Path=${folder}"
-      "Icon=${folder}/redar.xpm")
+      "Icon=${folder}/redar.xpm"
+      "MimeType=application/x-tvkedit-saved-game;")
     string(FIND "${entry}" "${line}\n" at)
     if(at EQUAL -1)
       fail("${file} lacks the line '${line}':\n${entry}")
@@ -86,6 +87,29 @@ if(NOT rc EQUAL 0)
   fail("desktop-entry.sh failed (${rc}):\n${out}")
 endif()
 check_entry("${top}/redar.desktop" "${top}")
+
+# --menu puts the entry into the menu and makes the saved games' names a
+# file type of their own, which the entry opens.
+set(data "${WORK}/data")
+execute_process(COMMAND ${CMAKE_COMMAND} -E env "XDG_DATA_HOME=${data}" sh "${top}/desktop-entry.sh" --menu
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(NOT rc EQUAL 0)
+  fail("desktop-entry.sh --menu failed (${rc}):\n${out}")
+endif()
+check_entry("${data}/applications/redar.desktop" "${top}")
+file(READ "${data}/mime/packages/redar.xml" type)
+if(NOT type MATCHES "<mime-type type=\"application/x-tvkedit-saved-game\">" OR
+   NOT type MATCHES "<glob pattern=\"\\*\\.sv\\?\"/>")
+  fail("the saved games' file type is not registered for *.sv?:\n${type}")
+endif()
+find_program(UPDATE_MIME update-mime-database)
+if(UPDATE_MIME)
+  # The desktop's database then knows the type by those names.
+  file(READ "${data}/mime/globs2" globs)
+  if(NOT globs MATCHES "application/x-tvkedit-saved-game:\\*\\.sv\\?")
+    fail("update-mime-database did not take the type:\n${globs}")
+  endif()
+endif()
 
 # Both ways of writing the entry give the same entry, but for the folder.
 file(READ "${prefix}/redar.desktop" a)

@@ -5,7 +5,7 @@
 // every check is made on what the player sees (captions, box texts, list
 // contents, message texts) and on the files on disk.
 //
-//   redar_drive REDAR.EXE WORKDIR
+//   redar_drive REDAR.EXE WORKDIR DROPPER.DLL
 //
 // WORKDIR becomes the program folder (the copy of REDAR.EXE and its
 // redar.ini); the synthetic catalogue and saved games go into its "dat"
@@ -25,6 +25,7 @@
 #include <oleacc.h>
 
 #include <algorithm>
+#include <cstring>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -313,13 +314,16 @@ std::vector<HWND> Children(HWND parent)
 
 class Program {
 public:
-    // Starts exe with dir as its working folder; false when it cannot.
-    bool Start(const std::string& exe, const std::string& dir)
+    // Starts exe with dir as its working folder, and a file as Explorer
+    // gives one (in quotes) when given; false when it cannot.
+    bool Start(const std::string& exe, const std::string& dir, const std::wstring& file = std::wstring())
     {
-        STARTUPINFOA si = {};
+        STARTUPINFOW si = {};
         si.cb = sizeof si;
-        std::string cmd = "\"" + exe + "\"";
-        if (!CreateProcessA(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, dir.c_str(), &si, &pi_))
+        std::wstring cmd = L"\"" + W(exe) + L"\"";
+        if (!file.empty())
+            cmd += L" \"" + file + L"\"";
+        if (!CreateProcessW(W(exe).c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, W(dir).c_str(), &si, &pi_))
             return false;
         CloseHandle(pi_.hThread);
         pi_.hThread = nullptr;
@@ -558,7 +562,7 @@ void Answer(const Program& prog, const Message& m, int id)
 
 // Types path into the chooser's file name box (the only visible edit box
 // in it) and presses Open.
-void TypeAndOpen(HWND chooser, const std::string& path)
+void TypeAndOpen(HWND chooser, const std::wstring& typed)
 {
     HWND name = nullptr;
     for (HWND w : Children(chooser))
@@ -566,7 +570,6 @@ void TypeAndOpen(HWND chooser, const std::string& path)
             name = w;
     if (!name)
         Fail("the File Open chooser has no file name box");
-    const std::wstring typed = W(path);
     Ask(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed.c_str()));
     PostMessageW(chooser, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(chooser, IDOK)));
 }
@@ -587,7 +590,7 @@ void Choose(const Program& prog, HWND owner, const std::string& path, const std:
                                        " stays enabled while the File Open chooser is up (the chooser is not "
                                        "modal to it: its owner is " +
                                        (GetWindow(chooser, GW_OWNER) ? "another window" : "none") + ")");
-    TypeAndOpen(chooser, path);
+    TypeAndOpen(chooser, W(path));
     prog.WaitGone(chooser, "the File Open chooser");
 }
 
@@ -1085,7 +1088,7 @@ void LongPathRefused(const Program& prog, const Dialog& main, const World& w)
     const auto rows = main.rows(101);
 
     main.click(140);
-    TypeAndOpen(prog.Wait(L"Open"), path);
+    TypeAndOpen(prog.Wait(L"Open"), W(path));
     const Message m = ExpectMessage(prog, L"Error",
                                     L"The path of this file is too long: at most 79 characters can be used.\n"
                                     L"Move the file to a folder with a shorter path.");
@@ -1682,13 +1685,276 @@ void ExitAndSettings(Program& prog, const Dialog& main, const World& w)
     End();
 }
 
+// ---- games from outside, in accented folders -----------------------------------
+
+// The folders and files of the steps below. The folder names are given as
+// the system shows them; the program holds them in the ANSI code page.
+struct Outside {
+    std::wstring eqpDir, gameDir, refusedDir;
+    std::wstring eqp, first, second, refused;
+    gen::GameOptions firstGame, secondGame;
+};
+
+std::string Ansi(const std::wstring& w)
+{
+    const int n = WideCharToMultiByte(CP_ACP, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
+    std::string s(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_ACP, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr, nullptr);
+    return s;
+}
+
+bool WriteWide(const std::wstring& path, const gen::Bytes& bytes)
+{
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD done = 0;
+    const bool ok = WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr) && done == bytes.size();
+    CloseHandle(h);
+    return ok;
+}
+
+// The message a path with a character the code page lacks brings.
+std::wstring Unusable(const std::wstring& path, const std::wstring& character)
+{
+    return path + L"\nThe path of this file holds a character that the editor cannot use: \u201C" + character +
+           L"\u201D.\nRename the file or its folder, or move the file to another folder.";
+}
+
+// 15. The code page and the folders: the settings name the catalogue in
+// "Téléchargements"; the games lie in "Spielstände" and in "Łódź", whose
+// first letter the Western code page lacks.
+Outside PrepareOutside(const World& w)
+{
+    Begin("accented folders");
+    Check(GetACP() == 1252, "the ANSI code page is " + std::to_string(GetACP()) + ", not 1252");
+    Outside o;
+    const std::wstring dat = W(w.dat);
+    o.eqpDir = dat + L"\\T\u00E9l\u00E9chargements";
+    o.gameDir = dat + L"\\Spielst\u00E4nde";
+    o.refusedDir = dat + L"\\\u0141\u00F3d\u017A";
+    o.eqp = o.eqpDir + L"\\ZEVOZIDI.EQP";
+    o.first = o.gameDir + L"\\first.sv1";
+    o.second = o.gameDir + L"\\second.sv1";
+    o.refused = o.refusedDir + L"\\third.sv1";
+    o.firstGame = w.typical;
+    o.secondGame = w.offMap;
+    for (const std::wstring& d : {o.eqpDir, o.gameDir, o.refusedDir})
+        if (!CreateDirectoryW(d.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+            Fail("cannot make the folder " + U8(d));
+    if (!WriteWide(o.eqp, gen::MakeEquipment(gen::EqpOptions{})) || !WriteWide(o.first, gen::MakeGame(o.firstGame)) ||
+        !WriteWide(o.second, gen::MakeGame(o.secondGame)) || !WriteWide(o.refused, gen::MakeGame(o.secondGame)))
+        Fail("cannot write the files in the accented folders");
+    // The settings as the program writes them: its paths in the ANSI code page.
+    const std::string text = Ansi(o.eqp) + "\r\n" + w.dat + "\r\n599 15 255 255 8 50 1 1 1 1 1 1 ";
+    if (!gen::WriteFile(w.ini, gen::Bytes(text.begin(), text.end())))
+        Fail("cannot write " + w.ini);
+    End();
+    return o;
+}
+
+// 16. A game on the command line, as Explorer's "Open with" gives it: the
+// editor comes up with it loaded; the catalogue came from the accented
+// folder the settings name, and the Options dialog shows that path.
+HWND StartWithGame(Program& prog, const World& w, const Outside& o)
+{
+    Begin("game on the command line");
+    if (!prog.Start(w.exe, w.dir, o.first))
+        Fail("cannot start " + w.exe);
+    const HWND main = prog.Wait(W(o.firstGame.title) + L" - Axis", kFirstWindowMs);
+    Dialog d(main);
+    CheckUnitShown(d, Side(o.firstGame, true), 0, "the game given at start");
+    d.click(132);
+    Dialog options(prog.Wait(L"Options"));
+    CheckEq("the catalogue's path in Options", options.text(101), o.eqp);
+    options.click(2);
+    prog.WaitGone(options.hwnd(), "the Options dialog");
+    End();
+    return main;
+}
+
+// 17. Save writes the game in its accented folder (and its copy beside
+// it); Load opens in the folder the settings remember, and takes a game
+// of "Spielstände"; one in "Łódź" is refused in the chooser.
+void AccentedLoadAndSave(const Program& prog, const Dialog& main, const World& w, const Outside& o)
+{
+    Begin("accented save and load");
+    Expected want{gen::MakeGame(o.firstGame)};
+    const gen::Unit& unit = Side(o.firstGame, true)[0];
+    main.type(102, L"200");
+    want.exp(RecordOf(o.firstGame.size, unit), 200);
+    main.click(112);
+    CheckFile("the game in Spielst\xC3\xA4nde after Save", Ansi(o.first), want.bytes);
+    CheckFile("the copy before the first Save", Ansi(o.first) + ".bak", gen::MakeGame(o.firstGame));
+    main.click(140);
+    HWND chooser = prog.Wait(L"Open");
+    CheckEq("the folder the chooser opened in", Dialog(chooser).text(cmb2), LastPart(w.dat));
+    TypeAndOpen(chooser, o.refused);
+    Answer(prog, ExpectMessage(prog, L"Error", Unusable(o.refused, L"\u0141")), IDOK);
+    chooser = prog.Wait(L"Open");
+    CheckEq("the folder the chooser opened in again", Dialog(chooser).text(cmb2), std::wstring(L"\u0141\u00F3d\u017A"));
+    TypeAndOpen(chooser, o.second);
+    prog.WaitGone(chooser, "the File Open chooser");
+    const std::wstring caption = W(o.secondGame.title) + L" - Axis";
+    if (!WaitUntil([&] { return main.caption() == caption; }))
+        Fail(Is("the caption after Load", main.caption(), caption) + "; " + prog.Shown());
+    End();
+}
+
+// 18. A second start with a game hands it to the running editor and ends
+// with 0; the editor asks about its unsaved edit, then loads it.
+void SecondStartWithGame(const Program& prog, const Dialog& main, const World& w, const Outside& o)
+{
+    Begin("second start with a game");
+    main.type(103, L"9");
+    Program second;
+    if (!second.Start(w.exe, w.dir, o.first))
+        Fail("cannot start a second " + w.exe);
+    const long code = second.WaitEnd(kWaitMs);
+    if (code < 0)
+        second.Kill();
+    CheckEq("the exit code of the second start", code, 0L);
+    const Message m = ExpectMessage(prog, L"Note", o.second + L"\nhas changes that are not saved.\n\nDiscard them?",
+                                    {L"Yes", L"No"});
+    Answer(prog, m, IDYES);
+    const std::wstring caption = W(o.firstGame.title) + L" - Axis";
+    if (!WaitUntil([&] { return main.caption() == caption; }))
+        Fail(Is("the caption after the handed game", main.caption(), caption) + "; " + prog.Shown());
+    // As saved in the step before.
+    std::vector<gen::Unit> axis = Side(o.firstGame, true);
+    axis[0].exp = 200;
+    CheckUnitShown(main, axis, 0, "the handed game");
+    End();
+}
+
+// Drops files on a window of the editor as the shell does, from inside the
+// editor's process (dropper.dll).
+bool Drop(const std::string& dropper, HWND target, const std::vector<std::wstring>& files)
+{
+    std::wstring paths;
+    for (const std::wstring& f : files)
+        paths += f + L'\0';
+    paths += L'\0';
+    HANDLE mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 65536,
+                                        L"Local\\RedarDriveDropPaths");
+    void* view = mapping ? MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, 65536) : nullptr;
+    HMODULE dll = LoadLibraryA(dropper.c_str());
+    auto hook = dll ? reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(GetProcAddress(dll, "DropHook"))) : nullptr;
+    HHOOK set = nullptr;
+    bool posted = false;
+    if (view && hook && paths.size() * sizeof(wchar_t) <= 65536) {
+        std::memcpy(view, paths.data(), paths.size() * sizeof(wchar_t));
+        set = SetWindowsHookExW(WH_GETMESSAGE, hook, dll, GetWindowThreadProcessId(target, nullptr));
+        HANDLE done = CreateEventW(nullptr, TRUE, FALSE, L"Local\\RedarDriveDropDone");
+        posted = set && done && PostMessageW(target, RegisterWindowMessageW(L"RedarDriveDrop"), 0, 0) &&
+                 WaitUntil([&] { return WaitForSingleObject(done, 0) == WAIT_OBJECT_0; });
+        if (done)
+            CloseHandle(done);
+    }
+    if (set)
+        UnhookWindowsHookEx(set);
+    if (dll)
+        FreeLibrary(dll);
+    if (view)
+        UnmapViewOfFile(view);
+    if (mapping)
+        CloseHandle(mapping);
+    return posted;
+}
+
+// 19. A game dropped on the main dialog is loaded as Load loads it; one in
+// "Łódź" is refused with the chooser's message.
+void Dropped(const Program& prog, const Dialog& main, const std::string& dropper, const Outside& o)
+{
+    Begin("dropped game");
+    if (!Drop(dropper, main.hwnd(), {o.second, o.first}))
+        Fail("cannot drop files on the editor (" + dropper + ")");
+    const std::wstring caption = W(o.secondGame.title) + L" - Axis";
+    if (!WaitUntil([&] { return main.caption() == caption; }))
+        Fail(Is("the caption after the drop", main.caption(), caption) + "; " + prog.Shown());
+    CheckUnitShown(main, Side(o.secondGame, true), 0, "the dropped game");
+    if (!Drop(dropper, main.hwnd(), {o.refused}))
+        Fail("cannot drop files on the editor (" + dropper + ")");
+    Answer(prog, ExpectMessage(prog, L"Error", Unusable(o.refused, L"\u0141")), IDOK);
+    CheckEq("the caption after the refused drop", main.caption(), caption);
+    End();
+}
+
+// 20. At Exit the settings hold the accented paths in the ANSI code page:
+// the catalogue and the folder of the last chosen game.
+void AccentedSettings(Program& prog, const Dialog& main, const World& w, const Outside& o)
+{
+    Begin("accented settings");
+    main.click(1);
+    CheckEq("the editor's exit code", prog.WaitEnd(kWaitMs), 0L);
+    const std::string text = Ansi(o.eqp) + "\r\n" + Ansi(o.gameDir) + "\r\n599 15 255 255 8 50 1 1 1 1 1 1 ";
+    const gen::Bytes got = gen::ReadFile(w.ini);
+    Check(got == gen::Bytes(text.begin(), text.end()),
+          Is("redar.ini", W(std::string(got.begin(), got.end())), W(text)));
+    End();
+}
+
+// 21. A game on the command line of a first start comes after the New
+// Installation dialog.
+void GameAfterSetup(const World& w, const Outside& o)
+{
+    Begin("game after setup");
+    DeleteFileA(w.ini.c_str());
+    Program prog;
+    if (!prog.Start(w.exe, w.dir, o.second))
+        Fail("cannot start " + w.exe);
+    Dialog setup(prog.Wait(kNewCaption, kFirstWindowMs));
+    setup.click(102);
+    Choose(prog, setup.hwnd(), Ansi(o.eqp), kEqpFilter, std::wstring());
+    if (!WaitUntil([&] { return setup.text(101) == o.eqp; }))
+        Report(Is("the path box after Browse", setup.text(101), o.eqp));
+    setup.click(1);
+    Dialog main(prog.Wait(W(o.secondGame.title) + L" - Axis"));
+    CheckUnitShown(main, Side(o.secondGame, true), 0, "the game given at the first start");
+    main.click(1);
+    CheckEq("the editor's exit code", prog.WaitEnd(kWaitMs), 0L);
+    End();
+}
+
+// 22. Editors started at the same moment: one runs, the others end at once
+// with 0.
+void SimultaneousStarts(const World& w)
+{
+    Begin("simultaneous starts");
+    DeleteFileA(w.ini.c_str());
+    std::vector<std::unique_ptr<Program>> editors;
+    for (int i = 0; i < 4; ++i) {
+        editors.push_back(std::make_unique<Program>());
+        if (!editors.back()->Start(w.exe, w.dir))
+            Fail("cannot start " + w.exe);
+    }
+    auto running = [&] {
+        long n = 0;
+        for (const auto& e : editors)
+            n += e->Running() ? 1 : 0;
+        return n;
+    };
+    WaitUntil([&] { return running() == 1; }, kFirstWindowMs);
+    CheckEq("the editors still running", running(), 1L);
+    for (const auto& e : editors) {
+        if (!e->Running())
+            CheckEq("the exit code of a later start", e->WaitEnd(0), 0L);
+    }
+    for (const auto& e : editors) {
+        if (e->Running())
+            e->Wait(kNewCaption, kFirstWindowMs);
+        e->Kill();
+    }
+    End();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     CoInitialize(nullptr); // for Active Accessibility
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: redar_drive REDAR.EXE WORKDIR\n");
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: redar_drive REDAR.EXE WORKDIR DROPPER.DLL\n");
         return 2;
     }
     const std::vector<std::string> steps = {"prepare",   "first start",       "load",         "refused value",
@@ -1696,7 +1962,10 @@ int main(int argc, char** argv)
                                             "information", "keyboard and screen readers", "view statistics", "options",      "save edits",
                                             "file in use", "session end kept for edits",
                                             "second start", "exit",           "settings file",
-                                            "session ends", "settings not written"};
+                                            "session ends", "settings not written", "accented folders",
+                                            "game on the command line", "accented save and load",
+                                            "second start with a game", "dropped game", "accented settings",
+                                            "game after setup", "simultaneous starts"};
     Program prog;
     bool stopped = false;
     try {
@@ -1721,6 +1990,15 @@ int main(int argc, char** argv)
         ExitAndSettings(prog, main, w);
         SessionEnds(w);
         SettingsNotWritten(w);
+        const Outside o = PrepareOutside(w);
+        Program outside;
+        const Dialog given(StartWithGame(outside, w, o));
+        AccentedLoadAndSave(outside, given, w, o);
+        SecondStartWithGame(outside, given, w, o);
+        Dropped(outside, given, WindowsPath(argv[3]), o);
+        AccentedSettings(outside, given, w, o);
+        GameAfterSetup(w, o);
+        SimultaneousStarts(w);
     } catch (const Abort&) {
         stopped = true;
     } catch (const std::exception& e) {

@@ -1,31 +1,119 @@
-// The File Open chooser on Windows: the system's own, asked with room for
-// any path, so that a path too long for the caller is refused with a
-// message instead of failing as if the player had cancelled.
+// The File Open chooser on Windows: the system's own, asked in its wide
+// form with room for any path, so that a path the caller cannot take is
+// refused with a message instead of failing as if the player had
+// cancelled: one too long for the caller's buffer, or one with a character
+// the system's ANSI code page cannot hold (the program's 8-bit text would
+// get a '?' there, and the file would then be "not found").
+#include "platform/pathtext.h"
 #include "platform/win.h"
 
 #include <cstring>
+#include <cwchar>
 #include <string>
 #include <vector>
 
 namespace {
 
-using OpenFn = BOOL(WINAPI*)(OPENFILENAMEA*);
+using OpenFn = BOOL(WINAPI*)(OPENFILENAMEW*);
 
 // The chooser's library is loaded when the chooser is first asked for, not
 // with the program: loading it and what it needs makes every start slower
-// (some 15 ms under Wine), and many runs never open a game. It is taken
-// from the system folder only, never from beside the program.
+// (some 15 ms under Wine), and many runs never open a game.
 OpenFn Chooser()
 {
     static const OpenFn open = [] {
         HMODULE dll = SystemLibrary("comdlg32.dll");
-        return dll ? reinterpret_cast<OpenFn>(reinterpret_cast<void*>(GetProcAddress(dll, "GetOpenFileNameA")))
+        return dll ? reinterpret_cast<OpenFn>(reinterpret_cast<void*>(GetProcAddress(dll, "GetOpenFileNameW")))
                    : OpenFn{};
     }();
     return open;
 }
 
+std::wstring Wide(const char* text, int length = -1)
+{
+    if (!text || length == 0)
+        return std::wstring();
+    const int n = MultiByteToWideChar(CP_ACP, 0, text, length, nullptr, 0);
+    std::wstring out(static_cast<size_t>(n), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text, length, out.data(), n);
+    if (length < 0 && !out.empty())
+        out.pop_back();
+    return out;
+}
+
+std::string Utf8(const wchar_t* text, int length)
+{
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, length, out.data(), n, nullptr, nullptr);
+    return out;
+}
+
+void Tell(HWND owner, const std::string& utf8)
+{
+    const std::wstring text = [&] {
+        const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, nullptr, 0);
+        std::wstring w(static_cast<size_t>(n), L'\0');
+        MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, w.data(), n);
+        return w;
+    }();
+    MessageBoxW(owner, text.c_str(), L"Error", MB_OK | MB_ICONEXCLAMATION);
+}
+
 } // namespace
+
+namespace {
+
+// Whether the wide text comes back the same from the ANSI code page: a
+// character the page lacks comes back as its default character or as a
+// look-alike letter.
+bool ComesBack(const wchar_t* text, int length, std::string* ansi)
+{
+    BOOL lost = FALSE;
+    const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text, length, nullptr, 0, nullptr, &lost);
+    if (n <= 0 || lost)
+        return false;
+    ansi->assign(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text, length, ansi->data(), n, nullptr, &lost);
+    const int back = MultiByteToWideChar(CP_ACP, 0, ansi->data(), n, nullptr, 0);
+    std::wstring again(static_cast<size_t>(back), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, ansi->data(), n, again.data(), back);
+    const std::wstring given = length < 0 ? std::wstring(text) + L'\0' : std::wstring(text, static_cast<size_t>(length));
+    return !lost && again == given;
+}
+
+} // namespace
+
+bool ToAnsiExactly(const wchar_t* text, int length, std::string* out, std::string* unusable)
+{
+    out->clear();
+    if (length == 0)
+        return true;
+    if (ComesBack(text, length, out)) {
+        if (length < 0 && !out->empty())
+            out->pop_back();
+        return true;
+    }
+    if (unusable) {
+        unusable->clear();
+        const int size = length < 0 ? static_cast<int>(std::wcslen(text)) : length;
+        for (int i = 0; i < size; ++i) {
+            const int pair = (text[i] >= 0xD800 && text[i] < 0xDC00 && i + 1 < size) ? 2 : 1;
+            std::string one;
+            if (!ComesBack(text + i, pair, &one)) {
+                *unusable = Utf8(text + i, pair);
+                break;
+            }
+            i += pair - 1;
+        }
+    }
+    return false;
+}
+
+void TellUnusablePath(HWND owner, const wchar_t* path, const std::string& character)
+{
+    Tell(owner, UnusablePathText(Utf8(path, -1).c_str(), character));
+}
 
 BOOL GetOpenFileName(OPENFILENAMEA* ofn)
 {
@@ -37,50 +125,81 @@ BOOL GetOpenFileName(OPENFILENAMEA* ofn)
     // Without an owner the chooser would leave the dialog under it open to
     // clicks: it is modal to the program's active window, as on Linux.
     HWND owner = ofn->hwndOwner ? ofn->hwndOwner : GetActiveWindow();
-    std::vector<char> path(32768);
-    std::string folder = ofn->lpstrInitialDir ? ofn->lpstrInitialDir : "";
-    DWORD filter = ofn->nFilterIndex;
+    // The filter list: pairs of zero-terminated texts, ended by an empty one.
+    std::wstring filter;
+    for (const char* p = ofn->lpstrFilter; p && *p; p += std::strlen(p) + 1)
+        filter += Wide(p) + L'\0';
+    filter += L'\0';
+    std::vector<wchar_t> path(32768);
+    std::wstring folder = Wide(ofn->lpstrInitialDir);
+    DWORD filterIndex = ofn->nFilterIndex;
     for (;;) {
-        OPENFILENAMEA asked = *ofn;
+        OPENFILENAMEW asked = {};
         asked.lStructSize = sizeof asked;
         asked.hwndOwner = owner;
+        asked.lpstrFilter = ofn->lpstrFilter ? filter.c_str() : nullptr;
+        asked.nFilterIndex = filterIndex;
         path[0] = 0;
         asked.lpstrFile = path.data();
         asked.nMaxFile = static_cast<DWORD>(path.size());
-        asked.lpstrFileTitle = nullptr;
-        asked.nMaxFileTitle = 0;
         asked.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
-        asked.nFilterIndex = filter;
         // The working folder stays, the system's list of recent files is
         // left alone, and there is no "read-only" box: the editor writes
         // back to the file it opened.
-        asked.Flags |= OFN_EXPLORER | OFN_NOCHANGEDIR | OFN_DONTADDTORECENT | OFN_HIDEREADONLY;
+        asked.Flags = ofn->Flags | OFN_EXPLORER | OFN_NOCHANGEDIR | OFN_DONTADDTORECENT | OFN_HIDEREADONLY;
         if (!open(&asked))
             return FALSE;
 
-        const size_t length = std::strlen(path.data());
-        if (length + 1 > ofn->nMaxFile) {
+        std::string ansi, unusable;
+        const bool fits = ToAnsiExactly(path.data(), -1, &ansi, &unusable);
+        if (!fits)
+            TellUnusablePath(owner, path.data(), unusable);
+        if (fits && ansi.size() + 1 > ofn->nMaxFile) {
             const std::string text = "The path of this file is too long: at most " + std::to_string(ofn->nMaxFile - 1) +
                                      " characters can be used.\nMove the file to a folder with a shorter path.";
             MessageBoxA(owner, text.c_str(), "Error", MB_OK | MB_ICONEXCLAMATION);
+        }
+        if (!fits || ansi.size() + 1 > ofn->nMaxFile) {
             // Open again in the same folder (a root keeps its separator).
             size_t cut = asked.nFileOffset > 0 ? asked.nFileOffset - 1u : 0u;
-            if (cut == 0 || path[cut - 1] == ':')
+            if (cut == 0 || path[cut - 1] == L':')
                 ++cut;
             folder.assign(path.data(), cut);
-            filter = asked.nFilterIndex;
+            filterIndex = asked.nFilterIndex;
             continue;
         }
-        std::memcpy(ofn->lpstrFile, path.data(), length + 1);
-        ofn->nFileOffset = asked.nFileOffset;
-        ofn->nFileExtension = asked.nFileExtension;
+        // The offsets count wide characters; the program counts bytes of
+        // its code page.
+        std::string before;
+        ToAnsiExactly(path.data(), asked.nFileOffset, &before, nullptr);
+        std::memcpy(ofn->lpstrFile, ansi.c_str(), ansi.size() + 1);
+        ofn->nFileOffset = static_cast<WORD>(before.size());
+        std::string beforeExtension;
+        ToAnsiExactly(path.data(), asked.nFileExtension, &beforeExtension, nullptr);
+        ofn->nFileExtension = static_cast<WORD>(beforeExtension.size());
         ofn->nFilterIndex = asked.nFilterIndex;
         if (ofn->lpstrFileTitle && ofn->nMaxFileTitle > 0) {
-            const char* name = path.data() + asked.nFileOffset;
+            const char* name = ansi.c_str() + before.size();
             const size_t n = std::min<size_t>(std::strlen(name), ofn->nMaxFileTitle - 1u);
             std::memcpy(ofn->lpstrFileTitle, name, n);
             ofn->lpstrFileTitle[n] = 0;
         }
         return TRUE;
     }
+}
+
+bool DropIsUsable(HWND dlg, HDROP drop)
+{
+    const UINT length = DragQueryFileW(drop, 0, nullptr, 0);
+    if (length == 0)
+        return true;
+    std::wstring path(length + 1, L'\0');
+    DragQueryFileW(drop, 0, path.data(), length + 1);
+    path.resize(length);
+    std::string ansi, unusable;
+    if (ToAnsiExactly(path.c_str(), -1, &ansi, &unusable))
+        return true;
+    DragFinish(drop);
+    TellUnusablePath(dlg, path.c_str(), unusable);
+    return false;
 }

@@ -38,6 +38,30 @@ INT_PTR DialogBoxParam(HINSTANCE inst, const char* templ, HWND owner, DLGPROC pr
 // same folder, instead of failing as if cancelled.
 BOOL GetOpenFileName(OPENFILENAMEA* ofn);
 
+// The wide text (length characters, -1 up to its zero) in the ANSI code
+// page in *out; false when it holds a character the page cannot hold, the
+// first of which is then given in *unusable (UTF-8, when asked for).
+#include <string>
+bool ToAnsiExactly(const wchar_t* text, int length, std::string* out, std::string* unusable);
+// Tells the player, in a message box owned by owner, that path cannot be
+// used for the character given (UTF-8).
+void TellUnusablePath(HWND owner, const wchar_t* path, const std::string& character);
+
+// Files dropped on a window: the shell's calls, loaded from the system's
+// shell library at their first use (the library and what it pulls in would
+// slow every start); DragAcceptFiles sets WS_EX_ACCEPTFILES, as the
+// shell's does.
+DECLARE_HANDLE(HDROP);
+void DragAcceptFiles(HWND wnd, BOOL accept);
+UINT DragQueryFile(HDROP drop, UINT index, char* buf, UINT size);
+UINT DragQueryFileW(HDROP drop, UINT index, wchar_t* buf, UINT size);
+void DragFinish(HDROP drop);
+
+// false, once the player has been told and the drop is finished, when the
+// path of the drop's first file (the one the program takes) has a
+// character the code page cannot hold.
+bool DropIsUsable(HWND dlg, HDROP drop);
+
 // ---- the end of the desktop session -----------------------------------------
 
 // Windows asks no program to talk to the player while the session ends: a

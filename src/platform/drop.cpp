@@ -1,0 +1,135 @@
+// Files dropped on a dialog from the desktop: Qt's drag and drop made into
+// the WM_DROPFILES a Windows dialog gets. As on Windows the dialog takes a
+// drop anywhere on it, on its controls too, and none while a window of the
+// program above it is up.
+#include "platform/codepage.h"
+#include "platform/pathtext.h"
+#include "platform/win.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+#include <cstring>
+#include <vector>
+
+struct DropFiles {
+    std::vector<QByteArray> files;
+};
+
+namespace {
+
+QStringList LocalFiles(const QMimeData* data)
+{
+    QStringList files;
+    if (!data)
+        return files;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile())
+            files.append(QDir::toNativeSeparators(QFileInfo(url.toLocalFile()).absoluteFilePath()));
+    }
+    return files;
+}
+
+class DropTaker : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+            return false;
+        auto* drop = static_cast<QDropEvent*>(event);
+        QWidget* dialog = static_cast<QWidget*>(watched)->window();
+        const QWidget* modal = QApplication::activeModalWidget();
+        const QStringList files = LocalFiles(drop->mimeData());
+        if (files.isEmpty() || (modal && modal != dialog) || !dialog->acceptDrops()) {
+            drop->ignore();
+            return true;
+        }
+        drop->setDropAction(Qt::CopyAction);
+        drop->accept();
+        if (type == QEvent::Drop)
+            take(dialog, files);
+        return true;
+    }
+
+private:
+    // After the drop has ended: the dialog's answer may be a question.
+    static void take(QWidget* dialog, const QStringList& files)
+    {
+        auto* taken = new DropFiles;
+        for (const QString& file : files) {
+            QByteArray path;
+            QString unusable;
+            if (!ToCp1252Exactly(file, &path, &unusable)) {
+                delete taken;
+                QPointer<QWidget> owner(dialog);
+                const QString text =
+                    QString::fromStdString(UnusablePathText(file.toStdString(), unusable.toStdString()));
+                QTimer::singleShot(0, qApp, [owner, text] {
+                    QMessageBox::warning(owner, QStringLiteral("Error"), text);
+                });
+                return;
+            }
+            taken->files.push_back(path);
+            // The program takes one game: the others need not fit.
+            break;
+        }
+        if (!PostMessage(dialog, WM_DROPFILES, reinterpret_cast<WPARAM>(taken), 0))
+            delete taken;
+    }
+};
+
+void Watch(QWidget* w, QObject* taker, bool accept)
+{
+    if (accept)
+        w->installEventFilter(taker);
+    else
+        w->removeEventFilter(taker);
+}
+
+} // namespace
+
+void DragAcceptFiles(HWND wnd, BOOL accept)
+{
+    if (!wnd)
+        return;
+    static DropTaker* taker = new DropTaker(qApp);
+    wnd->setAcceptDrops(accept != 0);
+    Watch(wnd, taker, accept != 0);
+    // An edit box would take the file's name as text.
+    for (QWidget* child : wnd->findChildren<QWidget*>())
+        Watch(child, taker, accept != 0);
+}
+
+UINT DragQueryFile(HDROP drop, UINT index, char* buf, UINT size)
+{
+    if (!drop)
+        return 0;
+    if (index == 0xFFFFFFFFu)
+        return static_cast<UINT>(drop->files.size());
+    if (index >= drop->files.size())
+        return 0;
+    const QByteArray& path = drop->files[index];
+    if (!buf)
+        return static_cast<UINT>(path.size());
+    if (size == 0)
+        return 0;
+    const size_t n = std::min<size_t>(static_cast<size_t>(path.size()), size - 1u);
+    std::memcpy(buf, path.constData(), n);
+    buf[n] = 0;
+    return static_cast<UINT>(n);
+}
+
+void DragFinish(HDROP drop)
+{
+    delete drop;
+}

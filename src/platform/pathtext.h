@@ -1,0 +1,15 @@
+// What the player is told of a path the program cannot take: every text of
+// the program, paths included, is 8-bit text in the system's code page, so
+// a path with a character that page cannot hold is refused where it comes
+// in (the chooser, the command line, a drop), never garbled.
+#pragma once
+
+#include <string>
+
+// The message for path holding the character given, both and the message
+// in UTF-8.
+inline std::string UnusablePathText(const std::string& path, const std::string& character)
+{
+    return path + "\nThe path of this file holds a character that the editor cannot use: \xE2\x80\x9C" + character +
+           "\xE2\x80\x9D.\nRename the file or its folder, or move the file to another folder.";
+}
