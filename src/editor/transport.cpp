@@ -13,7 +13,7 @@ uint16_t transRec; // record offset of the unit, while the dialog is open
 
 // "<None>" is always item 0; a refill selects it again, so OK after a
 // change of class stores no transport.
-void FillList(HWND dlg, int filter)
+void FillTransportList(HWND dlg, int filter)
 {
     ListBoxList list(dlg, 101);
     GetTransList(list, static_cast<uint16_t>(filter));
@@ -50,14 +50,14 @@ INT_PTR CALLBACK TRANSDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
                               129, 130, 131, 132, 133, 134, 135, 136, 137});
         transRec = static_cast<uint16_t>(lParam);
         CheckRadioButton(dlg, 120, 137, 120);
-        FillList(dlg, 0);
+        FillTransportList(dlg, 0);
         return TRUE;
     }
     if (msg != WM_COMMAND)
         return FALSE;
     const int id = GET_WM_COMMAND_ID(wParam, lParam);
     if (id >= 120 && id <= 137) {
-        FillList(dlg, CheckR(dlg, 120, 137));
+        FillTransportList(dlg, CheckR(dlg, 120, 137));
         return TRUE;
     }
     switch (id) {

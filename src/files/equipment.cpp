@@ -17,7 +17,7 @@ const char* const kTargetNames[4] = {"Soft", "Hard", "Air", "Naval"};
 
 namespace {
 
-void FillList(EqpList& list, uint16_t filter, uint16_t all, bool none)
+void AddEntriesOfClass(EqpList& list, uint16_t filter, uint16_t all, bool none)
 {
     auto listed = [&](int i) { return eqpClass[i] == filter || filter == all; };
     int count = none ? 1 : 0;
@@ -127,15 +127,15 @@ int EqpStat(int e, int k)
 
 void GetList2(EqpList& list, uint16_t filter)
 {
-    FillList(list, filter, 11, false);
+    AddEntriesOfClass(list, filter, 11, false);
 }
 
 void GetViewList(EqpList& list, uint16_t filter)
 {
-    FillList(list, filter, 17, false);
+    AddEntriesOfClass(list, filter, 17, false);
 }
 
 void GetTransList(EqpList& list, uint16_t filter)
 {
-    FillList(list, filter, 17, true);
+    AddEntriesOfClass(list, filter, 17, true);
 }

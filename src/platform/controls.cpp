@@ -117,12 +117,6 @@ LRESULT ListMessage(ListBox* list, UINT msg, WPARAM wParam, LPARAM lParam)
     }
 }
 
-[[noreturn]] void Die(const QString& why)
-{
-    std::fprintf(stderr, "%s\n", qPrintable(why));
-    QMessageBox::critical(nullptr, QStringLiteral("Error"), why);
-    std::exit(3);
-}
 
 // The owner takes the keyboard again once its message box is gone, also
 // where no window manager hands the activation back.
@@ -307,10 +301,10 @@ void RequireControls(HWND dlg, std::initializer_list<int> ids)
 {
     Dialog* d = AsDialog(dlg);
     if (!d)
-        Die(QStringLiteral("RequireControls: not a dialog"));
+        Die("RequireControls: not a dialog");
     for (int id : ids) {
         if (!d->item(id))
-            Die(QStringLiteral("dialog template \"%1\" has no control with id %2").arg(d->templateName()).arg(id));
+            Die(QStringLiteral("dialog template \"%1\" has no control with id %2").arg(d->templateName()).arg(id).toStdString());
     }
 }
 

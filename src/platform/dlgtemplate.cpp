@@ -42,14 +42,14 @@ QString ResourceFor(const QString& name)
     return QString();
 }
 
-[[noreturn]] void Die(const QString& why)
+} // namespace
+
+[[noreturn]] void Die(const std::string& why)
 {
-    std::fprintf(stderr, "%s\n", qPrintable(why));
-    QMessageBox::critical(nullptr, QStringLiteral("Error"), why);
+    std::fprintf(stderr, "%s\n", why.c_str());
+    QMessageBox::critical(nullptr, QStringLiteral("Error"), QString::fromStdString(why));
     std::exit(3);
 }
-
-} // namespace
 
 QStringList TemplateNames()
 {
@@ -70,13 +70,13 @@ const DlgTemplate& LoadTemplate(const QString& name)
         return it->second;
     const QString path = ResourceFor(name);
     if (path.isEmpty())
-        Die(QStringLiteral("dialog template \"%1\" is not among the program's resources").arg(name));
+        Die(QStringLiteral("dialog template \"%1\" is not among the program's resources").arg(name).toStdString());
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        Die(QStringLiteral("dialog template \"%1\" cannot be read").arg(name));
+        Die(QStringLiteral("dialog template \"%1\" cannot be read").arg(name).toStdString());
     DlgTemplate t;
     QString error;
     if (!ParseTemplate(QString::fromUtf8(file.readAll()), name, &t, &error))
-        Die(error);
+        Die(error.toStdString());
     return cache.emplace(key, std::move(t)).first->second;
 }

@@ -49,8 +49,7 @@ protected:
             }
             if (info.isFile() && chosen.size() + 1 > room_) {
                 QMessageBox::warning(this, QStringLiteral("Error"),
-                                     QStringLiteral("The path of this file is too long: at most %1 characters can be used.\n"
-                                                    "Move the file to a folder with a shorter path.").arg(room_ - 1));
+                                     QString::fromStdString(TooLongPathText(static_cast<size_t>(room_ - 1))));
                 return;
             }
         }

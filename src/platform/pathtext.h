@@ -13,3 +13,10 @@ inline std::string UnusablePathText(const std::string& path, const std::string& 
     return path + "\nThe path of this file holds a character that the editor cannot use: \xE2\x80\x9C" + character +
            "\xE2\x80\x9D.\nRename the file or its folder, or move the file to another folder.";
 }
+
+// The message for a chosen path longer than the most the caller takes.
+inline std::string TooLongPathText(size_t most)
+{
+    return "The path of this file is too long: at most " + std::to_string(most) +
+           " characters can be used.\nMove the file to a folder with a shorter path.";
+}

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 
 #if defined(_WIN32)
 #include "platform/win32/win32.h"
@@ -31,6 +32,11 @@
 // ends) unless every id is a control of the dialog. Procedures call it while
 // handling WM_INITDIALOG with every id they use.
 void RequireControls(HWND dlg, std::initializer_list<int> ids);
+// Ends the program at once, exit code 3, after telling why (on the error
+// output and in a message box): a template missing or damaged, or not the
+// one its procedure needs, is a fault of the program, not of the player's
+// files. why is UTF-8.
+[[noreturn]] void Die(const std::string& why);
 
 // Defined by the program: its entry point, called by the layer's main() or
 // WinMain.

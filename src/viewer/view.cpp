@@ -25,7 +25,7 @@ void ClearStats(HWND dlg)
         SetDlgItemText(dlg, id, "");
 }
 
-void FillList(HWND dlg, int filter)
+void FillViewList(HWND dlg, int filter)
 {
     ListBoxList list(dlg, 101);
     GetViewList(list, static_cast<uint16_t>(filter));
@@ -87,7 +87,7 @@ INT_PTR CALLBACK VIEWDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
             return FALSE;
         }
         CheckRadioButton(dlg, 120, 137, 120);
-        FillList(dlg, 0);
+        FillViewList(dlg, 0);
         ShowStats(dlg);
         return TRUE;
     }
@@ -95,7 +95,7 @@ INT_PTR CALLBACK VIEWDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
         return FALSE;
     const int id = GET_WM_COMMAND_ID(wParam, lParam);
     if (id >= 120 && id <= 137) {
-        FillList(dlg, CheckR(dlg, 120, 137));
+        FillViewList(dlg, CheckR(dlg, 120, 137));
         ShowStats(dlg);
         return TRUE;
     }

@@ -16,14 +16,18 @@
 #include <string>
 #include <vector>
 
-namespace {
-
 [[noreturn]] void Die(const std::string& why)
 {
     std::fprintf(stderr, "%s\n", why.c_str());
-    MessageBoxA(nullptr, why.c_str(), "Error", MB_OK | MB_ICONERROR | MB_TASKMODAL);
+    // The text is UTF-8 (a template's name and line); the box shows it as such.
+    wchar_t text[1024];
+    if (!MultiByteToWideChar(CP_UTF8, 0, why.c_str(), -1, text, 1024))
+        text[0] = 0;
+    MessageBoxW(nullptr, text, L"Error", MB_OK | MB_ICONERROR | MB_TASKMODAL);
     ExitProcess(3);
 }
+
+namespace {
 
 std::string Lower(std::string s)
 {

@@ -155,8 +155,7 @@ BOOL GetOpenFileName(OPENFILENAMEA* ofn)
         if (!fits)
             TellUnusablePath(owner, path.data(), unusable);
         if (fits && ansi.size() + 1 > ofn->nMaxFile) {
-            const std::string text = "The path of this file is too long: at most " + std::to_string(ofn->nMaxFile - 1) +
-                                     " characters can be used.\nMove the file to a folder with a shorter path.";
+            const std::string text = TooLongPathText(ofn->nMaxFile - 1);
             MessageBoxA(owner, text.c_str(), "Error", MB_OK | MB_ICONEXCLAMATION);
         }
         if (!fits || ansi.size() + 1 > ofn->nMaxFile) {

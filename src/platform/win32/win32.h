@@ -12,8 +12,10 @@
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
-// The program's main window procedure is a function named WNDPROC, so the
-// type of that name is known here by another one.
+// The program's main window procedure keeps the name it has always had,
+// WNDPROC, which the procedure's own source shares with the Linux edition;
+// Windows uses that name for the type of such a procedure, so while the
+// system's headers are read their type is called Win32WndProc instead.
 #define WNDPROC Win32WndProc
 #include <windows.h>
 #include <commctrl.h>
