@@ -1,8 +1,7 @@
 // Turns a dialog template of resources/ into a DIALOGEX resource script for
 // windres, with the window classes and styles the Windows edition gives the
-// same template when it builds the dialog in memory
-// (platform/win32/dialog.cpp: DialogStyle, ControlClass and Build, which
-// this follows). The build makes bench/plain_dialog_win.cpp's dialog with
+// same template when it builds the dialog in memory (one table for both,
+// platform/win32/styles.h). The build makes bench/plain_dialog_win.cpp's dialog with
 // it, so that the plain program always shows the editor's template.
 //
 //   dlg2rc TEMPLATE.dlg OUTPUT.rc
@@ -10,6 +9,7 @@
 // Built for the machine that builds (bench/dlg2rc/CMakeLists.txt), with the
 // editor's own template parser.
 #include "platform/dlgparse.h"
+#include "platform/win32/styles.h"
 
 #include <cctype>
 #include <cstdio>
@@ -39,16 +39,11 @@ std::string DialogStyle(const DlgTemplate& t)
 {
     std::string style = "DS_SETFONT";
     for (const std::string& s : t.styles) {
-        if (s == "POPUP")
-            style += " | WS_POPUP";
-        else if (s == "VISIBLE")
-            style += " | WS_VISIBLE";
-        else if (s == "CAPTION")
-            style += " | WS_CAPTION";
-        else if (s == "MODALFRAME")
-            style += " | DS_MODALFRAME";
-        else if (s == "SYSMENU")
-            style += " | WS_SYSMENU";
+#define REDAR_STYLE(word, value) \
+    if (s == word)               \
+        style += " | " #value;
+        REDAR_DIALOG_STYLES(REDAR_STYLE)
+#undef REDAR_STYLE
     }
     return style;
 }
@@ -56,38 +51,19 @@ std::string DialogStyle(const DlgTemplate& t)
 void ControlClass(const DlgControl& c, const char** cls, std::string* style)
 {
     switch (c.kind) {
-    case DlgControl::PushButton:
-        *cls = "Button", *style = "BS_PUSHBUTTON";
+#define REDAR_KIND(kind, name, classAtom, kindStyle) \
+    case DlgControl::kind:                           \
+        *cls = name, *style = #kindStyle;            \
         break;
-    case DlgControl::DefPushButton:
-        *cls = "Button", *style = "BS_DEFPUSHBUTTON";
-        break;
-    case DlgControl::AutoRadio:
-        *cls = "Button", *style = "BS_AUTORADIOBUTTON";
-        break;
-    case DlgControl::AutoCheck:
-        *cls = "Button", *style = "BS_AUTOCHECKBOX";
-        break;
-    case DlgControl::Edit:
-        *cls = "Edit", *style = std::string("ES_LEFT | ES_AUTOHSCROLL") + (c.readOnly ? " | ES_READONLY" : "");
-        break;
-    case DlgControl::ListBox:
-        *cls = "ListBox", *style = c.notify ? "LBS_NOTIFY" : "0";
-        break;
-    case DlgControl::Text:
-        *cls = "Static", *style = "SS_LEFT";
-        break;
-    case DlgControl::GroupBox:
-        *cls = "Button", *style = "BS_GROUPBOX";
-        break;
+        REDAR_CONTROL_KINDS(REDAR_KIND)
+#undef REDAR_KIND
     }
     *style += " | WS_CHILD | WS_VISIBLE";
-    if (c.tabStop)
-        *style += " | WS_TABSTOP";
-    if (c.border)
-        *style += " | WS_BORDER";
-    if (c.vscroll)
-        *style += " | WS_VSCROLL";
+#define REDAR_FLAG(member, value, applies) \
+    if (c.member && (applies))             \
+        *style += " | " #value;
+    REDAR_CONTROL_STYLES(REDAR_FLAG)
+#undef REDAR_FLAG
 }
 
 std::string Upper(std::string s)
@@ -136,8 +112,6 @@ int main(int argc, char** argv)
         const char* cls = "";
         std::string style;
         ControlClass(c, &cls, &style);
-        if (c.group)
-            style += " | WS_GROUP";
         rc << "  CONTROL " << Quoted(c.text) << ", " << c.id << ", " << Quoted(cls) << ", " << style << ", " << c.x
            << ", " << c.y << ", " << c.cx << ", " << c.cy << "\n";
     }

@@ -82,7 +82,7 @@ if(BUILD_TESTING)
   set(REDAR_PLAIN_RC ${CMAKE_BINARY_DIR}/plain_dialog_win.rc)
   add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/tarvok2_dialogex.rc
     COMMAND ${REDAR_DLG2RC} ${REDAR_RES}/Tarvok2.dlg ${CMAKE_BINARY_DIR}/tarvok2_dialogex.rc
-    DEPENDS dlg2rc_host ${REDAR_RES}/Tarvok2.dlg
+    DEPENDS dlg2rc_host ${REDAR_DLG2RC} ${REDAR_RES}/Tarvok2.dlg
     COMMENT "DIALOGEX resource from resources/Tarvok2.dlg")
   file(CONFIGURE OUTPUT ${REDAR_PLAIN_RC} CONTENT
     "#include \"${CMAKE_BINARY_DIR}/tarvok2_dialogex.rc\"\n1 24 \"${REDAR_MANIFEST}\"\n")

@@ -5,6 +5,7 @@
 // the default push button are the system's.
 #include "platform/dlgparse.h"
 #include "platform/win.h"
+#include "platform/win32/styles.h"
 
 #include <initguid.h>
 #include <oleacc.h>
@@ -95,16 +96,11 @@ DWORD DialogStyle(const DlgTemplate& t)
 {
     DWORD style = DS_SETFONT;
     for (const std::string& s : t.styles) {
-        if (s == "POPUP")
-            style |= WS_POPUP;
-        else if (s == "VISIBLE")
-            style |= WS_VISIBLE;
-        else if (s == "CAPTION")
-            style |= WS_CAPTION;
-        else if (s == "MODALFRAME")
-            style |= DS_MODALFRAME;
-        else if (s == "SYSMENU")
-            style |= WS_SYSMENU;
+#define REDAR_STYLE(word, value) \
+    if (s == word)               \
+        style |= value;
+        REDAR_DIALOG_STYLES(REDAR_STYLE)
+#undef REDAR_STYLE
     }
     return style;
 }
@@ -113,42 +109,20 @@ DWORD DialogStyle(const DlgTemplate& t)
 // control, exactly as the template lists them.
 void ControlClass(const DlgControl& c, WORD* atom, DWORD* style)
 {
-    enum : WORD { Button = 0x0080, Edit = 0x0081, Static = 0x0082, ListBox = 0x0083 };
     switch (c.kind) {
-    case DlgControl::PushButton:
-        *atom = Button, *style = BS_PUSHBUTTON;
+#define REDAR_KIND(kind, name, classAtom, kindStyle) \
+    case DlgControl::kind:                           \
+        *atom = classAtom, *style = kindStyle;       \
         break;
-    case DlgControl::DefPushButton:
-        *atom = Button, *style = BS_DEFPUSHBUTTON;
-        break;
-    case DlgControl::AutoRadio:
-        *atom = Button, *style = BS_AUTORADIOBUTTON;
-        break;
-    case DlgControl::AutoCheck:
-        *atom = Button, *style = BS_AUTOCHECKBOX;
-        break;
-    case DlgControl::Edit:
-        *atom = Edit, *style = ES_LEFT | ES_AUTOHSCROLL | (c.readOnly ? ES_READONLY : 0);
-        break;
-    case DlgControl::ListBox:
-        *atom = ListBox, *style = c.notify ? LBS_NOTIFY : 0;
-        break;
-    case DlgControl::Text:
-        *atom = Static, *style = SS_LEFT;
-        break;
-    case DlgControl::GroupBox:
-        *atom = Button, *style = BS_GROUPBOX;
-        break;
+        REDAR_CONTROL_KINDS(REDAR_KIND)
+#undef REDAR_KIND
     }
     *style |= WS_CHILD | WS_VISIBLE;
-    if (c.tabStop)
-        *style |= WS_TABSTOP;
-    if (c.group)
-        *style |= WS_GROUP;
-    if (c.border)
-        *style |= WS_BORDER;
-    if (c.vscroll)
-        *style |= WS_VSCROLL;
+#define REDAR_FLAG(member, value, applies) \
+    if (c.member && (applies))             \
+        *style |= value;
+    REDAR_CONTROL_STYLES(REDAR_FLAG)
+#undef REDAR_FLAG
 }
 
 TemplateWriter Build(const DlgTemplate& t, DWORD exStyle)
