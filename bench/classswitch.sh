@@ -24,14 +24,7 @@ done
 
 work="$(mktemp -d /tmp/redar-switch.XXXXXX)"
 . "$here/tools/headless.sh"
-cleanup() {
-  stop_wine
-  stop_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT
-start_xvfb "$work"
-start_wine "$win/wineprefix"
+start_wine_desktop "$work" "$win/wineprefix" --remove
 
 mkdir -p "$work/win" "$work/home" "$work/run"
 chmod 700 "$work/run"

@@ -32,14 +32,7 @@ done
 
 work="$(mktemp -d /tmp/redar-bench.XXXXXX)"
 . "$here/tools/headless.sh"
-cleanup() {
-  stop_wine
-  stop_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT
-start_xvfb "$work"
-start_wine "$win/wineprefix"
+start_wine_desktop "$work" "$win/wineprefix" --remove
 unset QT_QPA_PLATFORM
 mkdir -p "$work/tmp"
 

@@ -8,6 +8,10 @@
 #                                keeps one wineserver up and makes the prefix
 #   stop_wine                    ends that wineserver and what runs under it,
 #                                when start_wine started it
+#   start_wine_desktop FOLDER PREFIX [--remove]
+#                                start_xvfb FOLDER and start_wine PREFIX, both
+#                                ended when the script exits (and FOLDER
+#                                removed then, with --remove)
 start_xvfb() {
   local folder="$1" screen="${2:-1280x1024x24}"
   Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$folder/display" 2>"$folder/xvfb.log" &
@@ -59,4 +63,12 @@ stop_wine() {
     WINEPREFIX="$wine_prefix" wineserver -k >/dev/null 2>&1 || true
     wait "$wine_server" 2>/dev/null || true
   fi
+}
+
+start_wine_desktop() {
+  headless_folder="$1"
+  headless_remove="${3:-}"
+  trap 'stop_wine; stop_xvfb; [ "$headless_remove" = --remove ] && rm -rf "$headless_folder"; true' EXIT
+  start_xvfb "$1"
+  start_wine "$2"
 }

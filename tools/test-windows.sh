@@ -13,13 +13,7 @@ cmake -S "$here" -B "$win" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w6
 cmake --build "$win" -j"$(nproc)"
 
 . "$here/tools/headless.sh"
-cleanup() {
-  stop_wine
-  stop_xvfb
-}
-trap cleanup EXIT
-start_xvfb "$win"
-start_wine "$win/wineprefix"
+start_wine_desktop "$win" "$win/wineprefix"
 # Tests that start REDAR.EXE run one after the other: a second editor
 # running beside the first would be taken for a second start.
 ctest --test-dir "$win" --output-on-failure
