@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "editor/limits.h"
+#include "editor/limits/limits.h"
 #include "editor/state.h"
 #include "editor/tvkedit.h"
 #include "files/equipment.h"

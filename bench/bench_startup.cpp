@@ -22,13 +22,13 @@
 #include <functional>
 #include <vector>
 
-#include "editor/limits.h"
+#include "editor/limits/limits.h"
 #include "editor/state.h"
 #include "editor/tvkedit.h"
 #include "files/equipment.h"
 #include "files/savegame.h"
 #include "generator/generator.h"
-#include "platform/dlgtemplate.h"
+#include "platform/qt/dlgtemplate.h"
 #include "player.h"
 #include "settings/settings.h"
 #include "shell/app.h"

@@ -1,22 +1,32 @@
-# The game files, settings and limits: plain C++, no window system, built
-# the same way for both editions. Also the generator of synthetic test files
-# (a library for tests and the redar-gen command).
-file(GLOB REDAR_CORE_SOURCES CONFIGURE_DEPENDS
+# The game files, settings and field limits: plain C++, no window system and
+# no system calls, the same for both editions.
+file(GLOB REDAR_GAME_SOURCES CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/src/files/*.cpp
   ${PROJECT_SOURCE_DIR}/src/settings/*.cpp
-  ${PROJECT_SOURCE_DIR}/src/editor/limits*.cpp)
-if(WIN32)
-  list(FILTER REDAR_CORE_SOURCES EXCLUDE REGEX "_posix\\.cpp$")
-else()
-  list(FILTER REDAR_CORE_SOURCES EXCLUDE REGEX "_win\\.cpp$")
-  list(APPEND REDAR_CORE_SOURCES ${PROJECT_SOURCE_DIR}/src/platform/module.cpp)
-endif()
-add_library(redar_core STATIC ${REDAR_CORE_SOURCES})
-target_include_directories(redar_core PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  ${PROJECT_SOURCE_DIR}/src/editor/limits/*.cpp)
+add_library(redar_game STATIC ${REDAR_GAME_SOURCES})
+target_include_directories(redar_game PUBLIC ${PROJECT_SOURCE_DIR}/src)
 
-file(GLOB REDAR_GEN_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/generator/*.cpp)
-list(FILTER REDAR_GEN_SOURCES EXCLUDE REGEX "/generator/main\\.cpp$")
-add_library(redar_gen STATIC ${REDAR_GEN_SOURCES})
+# The system under them, a folder for each edition: the file helpers and
+# the running program's own path.
+if(WIN32)
+  set(REDAR_SYSTEM_DIR win32)
+else()
+  set(REDAR_SYSTEM_DIR posix)
+endif()
+file(GLOB REDAR_SYSTEM_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/files/${REDAR_SYSTEM_DIR}/*.cpp)
+add_library(redar_system STATIC ${REDAR_SYSTEM_SOURCES})
+target_include_directories(redar_system PUBLIC ${PROJECT_SOURCE_DIR}/src)
+
+# The two together, as the program has them. Each calls into the other (the
+# game files open files, the file helpers take cp1252 paths), so they are
+# linked as one group.
+add_library(redar_core INTERFACE)
+target_link_libraries(redar_core INTERFACE "$<LINK_GROUP:RESCAN,redar_game,redar_system>")
+
+# The generator of synthetic test files (a library for tests, and the
+# redar-gen command).
+add_library(redar_gen STATIC ${PROJECT_SOURCE_DIR}/tools/generator/generator.cpp)
 target_include_directories(redar_gen PUBLIC ${PROJECT_SOURCE_DIR}/tools)
 target_link_libraries(redar_gen PUBLIC redar_core)
 add_executable(redar-gen ${PROJECT_SOURCE_DIR}/tools/generator/main.cpp)

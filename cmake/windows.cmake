@@ -8,8 +8,8 @@ include(cmake/core.cmake)
 
 # The dialog layer: the real Win32 calls, and dialogs made from the same
 # template text as on Linux.
-add_library(redar_platform STATIC
-  src/platform/dlgparse.cpp src/platform/win32/dialog.cpp src/platform/win32/filedlg.cpp)
+file(GLOB REDAR_PLATFORM_SOURCES CONFIGURE_DEPENDS src/platform/*.cpp src/platform/win32/*.cpp)
+add_library(redar_platform STATIC ${REDAR_PLATFORM_SOURCES})
 target_include_directories(redar_platform PUBLIC src)
 # (comdlg32, the File Open chooser's, and shell32, for games dropped or
 # given on the command line, are loaded when first used.)
@@ -18,7 +18,6 @@ target_link_libraries(redar_platform PUBLIC redar_core comctl32)
 # The dialogs and the program's start-up, the same sources as on Linux.
 file(GLOB REDAR_GUI_SOURCES CONFIGURE_DEPENDS
   src/shell/*.cpp src/editor/*.cpp src/viewer/*.cpp)
-list(FILTER REDAR_GUI_SOURCES EXCLUDE REGEX "/editor/limits[^/]*\\.cpp$")
 add_library(redar_gui STATIC ${REDAR_GUI_SOURCES})
 target_link_libraries(redar_gui PUBLIC redar_platform)
 
@@ -40,7 +39,7 @@ configure_file(resources/redar.rc.in ${CMAKE_BINARY_DIR}/redar.rc @ONLY)
 set_source_files_properties(${CMAKE_BINARY_DIR}/redar.rc PROPERTIES
   OBJECT_DEPENDS "${REDAR_DIALOGS};${REDAR_RES}/icon.ico;${REDAR_MANIFEST}")
 
-add_executable(redar WIN32 src/platform/win32/main.cpp ${CMAKE_BINARY_DIR}/redar.rc)
+add_executable(redar WIN32 src/platform/entry/win32.cpp ${CMAKE_BINARY_DIR}/redar.rc)
 set_target_properties(redar PROPERTIES OUTPUT_NAME "REDAR" SUFFIX ".EXE")
 target_link_libraries(redar PRIVATE redar_gui)
 

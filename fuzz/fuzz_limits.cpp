@@ -2,7 +2,7 @@
 // coordinate maxima of any scenario.
 #include "fuzzcommon.h"
 
-#include "editor/limits.h"
+#include "editor/limits/limits.h"
 
 namespace {
 

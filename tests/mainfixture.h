@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "editor/limits.h"
+#include "editor/limits/limits.h"
 #include "editor/state.h"
 #include "editor/tvkedit.h"
 #include "files/equipment.h"
 #include "files/savegame.h"
 #include "generator/generator.h"
-#include "platform/dialog.h"
+#include "platform/qt/dialog.h"
 #include "player.h"
 #include "settings/settings.h"
 

@@ -2,14 +2,14 @@
 
 #include "editor/outside.h"
 
-#include "editor/limits.h"
+#include "editor/limits/limits.h"
 #include "editor/state.h"
 #include "editor/tvkedit.h"
 #include "shell/options.h"
 #include "shell/setup.h"
 #include "files/equipment.h"
 #include "files/savegame.h"
-#include "platform/dialog.h"
+#include "platform/qt/dialog.h"
 #include "settings/settings.h"
 
 #include <QAbstractButton>

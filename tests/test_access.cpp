@@ -13,11 +13,11 @@
 #include <memory>
 
 #include "editfixture.h"
-#include "editor/limits.h"
+#include "editor/limits/limits.h"
 #include "editor/state.h"
 #include "editor/transport.h"
 #include "editor/tvkedit.h"
-#include "platform/dlgtemplate.h"
+#include "platform/qt/dlgtemplate.h"
 #include "settings/settings.h"
 #include "viewer/view.h"
 

@@ -4,7 +4,7 @@
 
 #include "editfixture.h"
 #include "editor/info.h"
-#include "editor/limits.h"
+#include "editor/limits/limits.h"
 #include "editor/state.h"
 #include "editor/tvkedit.h"
 #include "settings/settings.h"

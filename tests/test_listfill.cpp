@@ -4,7 +4,7 @@
 // with all of them, and the player's clicks reach them.
 #include "player.h"
 
-#include "platform/dlgtemplate.h"
+#include "platform/qt/dlgtemplate.h"
 #include "platform/win.h"
 #include "shell/eqplist.h"
 

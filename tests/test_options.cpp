@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "editfixture.h"
-#include "editor/limits.h"
+#include "editor/limits/limits.h"
 #include "editor/tvkedit.h"
 #include "settings/settings.h"
 #include "shell/chooser.h"

@@ -2,7 +2,7 @@
 // played as a user would.
 #include "player.h"
 
-#include "platform/dlgtemplate.h"
+#include "platform/qt/dlgtemplate.h"
 #include "platform/win.h"
 #include "settings/settings.h"
 #include "shell/chooser.h"

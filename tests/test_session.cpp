@@ -8,7 +8,7 @@
 #include <atomic>
 
 #include "mainfixture.h"
-#include "platform/session.h"
+#include "platform/qt/session.h"
 #include "shell/app.h"
 
 namespace {

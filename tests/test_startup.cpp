@@ -18,7 +18,7 @@
 
 #include "mainfixture.h"
 #include "files/cp1252.h"
-#include "platform/instance.h"
+#include "platform/qt/instance.h"
 #include "platform/pathtext.h"
 #include "settings/settings.h"
 #include "shell/app.h"

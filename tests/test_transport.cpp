@@ -4,7 +4,7 @@
 #include <QtTest>
 
 #include "editfixture.h"
-#include "editor/limits.h"
+#include "editor/limits/limits.h"
 #include "editor/state.h"
 #include "editor/transport.h"
 #include "editor/tvkedit.h"

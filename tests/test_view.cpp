@@ -3,7 +3,7 @@
 #include <QtTest>
 
 #include "editfixture.h"
-#include "editor/limits.h"
+#include "editor/limits/limits.h"
 #include "editor/state.h"
 #include "editor/tvkedit.h"
 #include "settings/settings.h"

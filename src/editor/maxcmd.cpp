@@ -2,7 +2,7 @@
 #include <cctype>
 
 #include "editor/commands.h"
-#include "editor/limits.h"
+#include "editor/limits/limits.h"
 #include "editor/state.h"
 #include "editor/tvkedit.h"
 #include "files/equipment.h"

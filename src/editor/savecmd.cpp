@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "editor/limits.h"
+#include "editor/limits/limits.h"
 #include "editor/state.h"
 #include "editor/tvkedit.h"
 #include "files/fileio.h"

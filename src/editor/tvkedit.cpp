@@ -8,7 +8,7 @@
 
 #include "editor/commands.h"
 #include "shell/eqplist.h"
-#include "editor/limits.h"
+#include "editor/limits/limits.h"
 #include "editor/outside.h"
 #include "editor/savecmd.h"
 #include "editor/state.h"

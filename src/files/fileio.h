@@ -2,7 +2,7 @@
 // opening an existing file, its kind and length, positioned reads, checked
 // writes and flushes, and replacing a small file as a whole. Everything here
 // is binary: no byte is translated.
-// fileio_posix.cpp implements it on POSIX, fileio_win.cpp on the Win32 API.
+// posix/fileio.cpp implements it on POSIX, win32/fileio.cpp on the Win32 API.
 #pragma once
 
 #include <cstddef>

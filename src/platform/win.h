@@ -1,7 +1,7 @@
 // The window-system calls the dialog procedures are written against. On
 // Windows they are the real USER32, KERNEL32, GDI32 and COMDLG32 functions in
 // their ANSI forms (platform/win32/win32.h); on Linux the dialog layer
-// carries them out on Qt 6 Widgets (platform/qtwin.h). The procedures are the
+// carries them out on Qt 6 Widgets (platform/qt/qtwin.h). The procedures are the
 // same source for both.
 #pragma once
 
@@ -12,7 +12,7 @@
 #if defined(_WIN32)
 #include "platform/win32/win32.h"
 #else
-#include "platform/qtwin.h"
+#include "platform/qt/qtwin.h"
 #endif
 
 // WM_COMMAND as Win32 packs it: the control id in the low word of wParam,

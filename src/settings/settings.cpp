@@ -1,7 +1,7 @@
 #include "settings/settings.h"
 
 #include "files/fileio.h"
-#include "platform/module.h"
+#include "files/module.h"
 
 #include <climits>
 #include <cstring>

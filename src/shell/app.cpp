@@ -2,7 +2,7 @@
 // dialogs: the whole run takes place while it handles its creation message.
 #include "shell/app.h"
 
-#include "editor/limits.h"
+#include "editor/limits/limits.h"
 #include "editor/outside.h"
 #include "editor/state.h"
 #include "editor/tvkedit.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "editor/limits.h"
+#include "editor/limits/limits.h"
 #include "platform/win.h"
 
 // Maximum and minimum of each Max entry, set when the dialog opens.

@@ -2,7 +2,7 @@
 // loaded scenario sets for the coordinates.
 #include "coretest.h"
 
-#include "editor/limits.h"
+#include "editor/limits/limits.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 //
 //     render-dialog NAME OUT.png [--scale N] [--file TEMPLATE.dlg]
 #include "picture.h"
-#include "platform/dlgtemplate.h"
+#include "platform/qt/dlgtemplate.h"
 
 #include <QApplication>
 #include <QFile>

@@ -5,7 +5,7 @@
 #include "picture.h"
 
 #include "editor/tvkedit.h"
-#include "editor/limits.h"
+#include "editor/limits/limits.h"
 #include "files/equipment.h"
 #include "files/savegame.h"
 #include "generator/generator.h"

@@ -80,3 +80,10 @@ BOOL ShutdownBlockReasonCreate(HWND wnd, const char* reason);
 // A system library loaded when it is first needed, from the system folder
 // only, never from beside the program; null when it cannot be loaded.
 HMODULE SystemLibrary(const char* name);
+// A function of the shell's library (shell32.dll, loaded at the first
+// call), null when it cannot be had.
+FARPROC ShellProc(const char* name);
+template <class F> F ShellFunction(const char* name)
+{
+    return reinterpret_cast<F>(reinterpret_cast<void*>(ShellProc(name)));
+}

@@ -278,4 +278,4 @@ BOOL ShutdownBlockReasonCreate(HWND wnd, const char* reason);
 BOOL ShutdownBlockReasonDestroy(HWND wnd);
 
 // The full path of the running program's file (see module.h).
-#include "platform/module.h"
+#include "files/module.h"

@@ -2,7 +2,7 @@
 // the WM_DROPFILES a Windows dialog gets. As on Windows the dialog takes a
 // drop anywhere on it, on its controls too, and none while a window of the
 // program above it is up.
-#include "platform/codepage.h"
+#include "platform/qt/codepage.h"
 #include "platform/pathtext.h"
 #include "platform/win.h"
 

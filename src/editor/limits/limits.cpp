@@ -1,4 +1,4 @@
-#include "editor/limits.h"
+#include "editor/limits/limits.h"
 
 #include <cstring>
 

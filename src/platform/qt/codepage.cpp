@@ -1,4 +1,4 @@
-#include "platform/codepage.h"
+#include "platform/qt/codepage.h"
 
 #include "files/cp1252.h"
 

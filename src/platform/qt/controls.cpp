@@ -1,7 +1,7 @@
 // Control operations of the dialog layer, and the modal run of a dialog.
-#include "platform/codepage.h"
-#include "platform/dialog.h"
-#include "platform/instance.h"
+#include "platform/qt/codepage.h"
+#include "platform/qt/dialog.h"
+#include "platform/qt/instance.h"
 #include "platform/win.h"
 
 #include <QAbstractButton>

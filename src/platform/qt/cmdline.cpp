@@ -1,6 +1,6 @@
 // The command line the program is started with, as WinMain has it.
-#include "platform/codepage.h"
-#include "platform/instance.h"
+#include "platform/qt/codepage.h"
+#include "platform/qt/instance.h"
 #include "platform/pathtext.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "platform/module.h"
+#include "files/module.h"
 
 #include "files/cp1252.h"
 

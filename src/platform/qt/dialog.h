@@ -2,7 +2,7 @@
 // messages, the keyboard handled the way a dialog manager does.
 #pragma once
 
-#include "platform/dlgtemplate.h"
+#include "platform/qt/dlgtemplate.h"
 #include "platform/win.h"
 
 #include <QDialog>

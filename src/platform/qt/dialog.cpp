@@ -1,6 +1,6 @@
-#include "platform/dialog.h"
+#include "platform/qt/dialog.h"
 
-#include "platform/codepage.h"
+#include "platform/qt/codepage.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -1,6 +1,6 @@
 // The main window, the quit message and the single running instance.
-#include "platform/instance.h"
-#include "platform/session.h"
+#include "platform/qt/instance.h"
+#include "platform/qt/session.h"
 #include "platform/win.h"
 
 #include <QApplication>

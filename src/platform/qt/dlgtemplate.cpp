@@ -1,4 +1,4 @@
-#include "platform/dlgtemplate.h"
+#include "platform/qt/dlgtemplate.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // The File Open chooser: Qt's own file dialog, so that it looks and behaves
 // the same on every desktop and can be driven by keyboard and tests alike.
-#include "platform/codepage.h"
+#include "platform/qt/codepage.h"
 #include "platform/pathtext.h"
 #include "platform/win.h"
 
