@@ -1,10 +1,24 @@
-// What the player is told of a path the program cannot take: every text of
-// the program, paths included, is 8-bit text in the system's code page, so
-// a path with a character that page cannot hold is refused where it comes
-// in (the chooser, the command line, a drop), never garbled.
+// Paths as the chooser gives them, and what the player is told of a path
+// the program cannot take: every text of the program, paths included, is
+// 8-bit text in the system's code page, so a path with a character that page
+// cannot hold is refused where it comes in (the chooser, the command line, a
+// drop), never garbled.
 #pragma once
 
+#include <cstddef>
 #include <string>
+
+// The length of the folder of a chosen path whose file name starts at
+// nameOffset: the folder without the separator in front of the name, except
+// that a root keeps its separator ("/" for a file in the root of the file
+// system, "C:\" for one in the root of a drive).
+template <class Char> size_t FolderLength(const Char* path, size_t nameOffset)
+{
+    size_t cut = nameOffset > 0 ? nameOffset - 1u : 0u;
+    if (cut == 0 || path[cut - 1] == Char(':'))
+        ++cut;
+    return cut;
+}
 
 // The message for path holding the character given, both and the message
 // in UTF-8.

@@ -1,5 +1,6 @@
 #include "shell/chooser.h"
 
+#include "platform/pathtext.h"
 #include "settings/settings.h"
 
 #include <cstring>
@@ -33,13 +34,7 @@ int OpenFileName(char* result, const char* filter)
         return 0;
 
     std::strcpy(result, file);
-    // The directory without the separator in front of the file name. A
-    // root keeps its separator: "/" for a file in the root of the file
-    // system, "C:\" for one in the root of a drive.
-    size_t cut = ofn.nFileOffset > 0 ? ofn.nFileOffset - 1u : 0u;
-    if (cut == 0 || file[cut - 1] == ':')
-        ++cut;
-    file[cut] = 0;
+    file[FolderLength(file, ofn.nFileOffset)] = 0;
     std::strcpy(szDirName, file);
     return 1;
 }

@@ -128,7 +128,7 @@ int ConnectTo(const QByteArray& path, int timeout, bool starting = false)
 }
 
 // Writes all of data to the non-blocking socket fd within timeout ms.
-bool WriteAll(int fd, const char* data, size_t size, int timeout)
+bool SendAll(int fd, const char* data, size_t size, int timeout)
 {
     const qint64 until = MillisecondsNow() + timeout;
     while (size > 0) {
@@ -462,7 +462,7 @@ BOOL SetForegroundWindow(HWND wnd)
     if (wnd == remoteWindow) {
         if (remoteSocket >= 0) {
             static const char front[] = "front\n";
-            WriteAll(remoteSocket, front, sizeof front - 1, 1000);
+            SendAll(remoteSocket, front, sizeof front - 1, 1000);
             ::close(remoteSocket);
             remoteSocket = -1;
         }
@@ -489,7 +489,7 @@ bool WindowMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* re
     const QByteArray request = "copy " + QByteArray::number(static_cast<qulonglong>(copy->dwData)) + ' ' +
                                QByteArray::number(copy->cbData) + '\n' +
                                QByteArray(static_cast<const char*>(copy->lpData), copy->cbData);
-    *result = WriteAll(remoteSocket, request.constData(), static_cast<size_t>(request.size()), 5000) ? TRUE : FALSE;
+    *result = SendAll(remoteSocket, request.constData(), static_cast<size_t>(request.size()), 5000) ? TRUE : FALSE;
     return true;
 }
 

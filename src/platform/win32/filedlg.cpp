@@ -160,10 +160,7 @@ BOOL GetOpenFileName(OPENFILENAMEA* ofn)
         }
         if (!fits || ansi.size() + 1 > ofn->nMaxFile) {
             // Open again in the same folder (a root keeps its separator).
-            size_t cut = asked.nFileOffset > 0 ? asked.nFileOffset - 1u : 0u;
-            if (cut == 0 || path[cut - 1] == L':')
-                ++cut;
-            folder.assign(path.data(), cut);
+            folder.assign(path.data(), FolderLength(path.data(), asked.nFileOffset));
             filterIndex = asked.nFilterIndex;
             continue;
         }
