@@ -10,7 +10,7 @@ include(cmake/core.cmake)
 # template text as on Linux.
 file(GLOB REDAR_PLATFORM_SOURCES CONFIGURE_DEPENDS src/platform/*.cpp src/platform/win32/*.cpp)
 add_library(redar_platform STATIC ${REDAR_PLATFORM_SOURCES})
-target_include_directories(redar_platform PUBLIC src)
+target_include_directories(redar_platform PUBLIC src resources)
 # (comdlg32, the File Open chooser's, and shell32, for games dropped or
 # given on the command line, are loaded when first used.)
 target_link_libraries(redar_platform PUBLIC redar_core comctl32)

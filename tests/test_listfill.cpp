@@ -22,20 +22,20 @@ CAPTION "Lists"
 FONT 8 "MS Sans Serif"
 FRAME 10 10 120 120
 STYLE POPUP CAPTION MODALFRAME
-CONTROL 101 LISTBOX "" 4 4 80 100 BORDER VSCROLL NOTIFY TABSTOP
-CONTROL 2 PUSHBUTTON "Close" 90 100 26 14 TABSTOP
+CONTROL IDC_STAT_LIST LISTBOX "" 4 4 80 100 BORDER VSCROLL NOTIFY TABSTOP
+CONTROL IDCANCEL PUSHBUTTON "Close" 90 100 26 14 TABSTOP
 )";
 
 INT_PTR ListsProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg == WM_INITDIALOG) {
-        RequireControls(dlg, {101, 2});
+        RequireControls(dlg, {IDC_STAT_LIST, IDCANCEL});
         for (const char* s : {"left", "over", "from", "before", "\xB4"})
-            SendDlgItemMessage(dlg, 101, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
-        SendDlgItemMessage(dlg, 101, LB_SETCURSEL, 3, 0);
+            SendDlgItemMessage(dlg, IDC_STAT_LIST, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+        SendDlgItemMessage(dlg, IDC_STAT_LIST, LB_SETCURSEL, 3, 0);
         return TRUE;
     }
-    if (msg == WM_COMMAND && GET_WM_COMMAND_ID(wParam, lParam) == 2)
+    if (msg == WM_COMMAND && GET_WM_COMMAND_ID(wParam, lParam) == IDCANCEL)
         EndDialog(dlg, 0);
     return msg == WM_COMMAND;
 }
@@ -73,7 +73,7 @@ bool PaintedSoon(Player& p, const Paints& paints)
 
 QListWidget* List()
 {
-    return qobject_cast<QListWidget*>(GetDlgItem(QApplication::activeModalWidget(), 101));
+    return qobject_cast<QListWidget*>(GetDlgItem(QApplication::activeModalWidget(), IDC_STAT_LIST));
 }
 
 QString Item(int i)
@@ -145,8 +145,8 @@ private slots:
             p.onGui([&] { QApplication::activeModalWidget()->repaint(); });
             PCOMPARE(p, paints.count, 0);
             // The content is there while it is not shown.
-            PCOMPARE(p, p.items(101), want);
-            PCOMPARE(p, p.current(101), select);
+            PCOMPARE(p, p.items(IDC_STAT_LIST), want);
+            PCOMPARE(p, p.current(IDC_STAT_LIST), select);
 
             p.onGui([&] {
                 if (list) {
@@ -157,8 +157,8 @@ private slots:
                 }
             });
             PCHECK(p, PaintedSoon(p, paints));
-            PCOMPARE(p, p.items(101), want);
-            PCOMPARE(p, p.current(101), select);
+            PCOMPARE(p, p.items(IDC_STAT_LIST), want);
+            PCOMPARE(p, p.current(IDC_STAT_LIST), select);
             if (select >= 0) {
                 // The selected item is scrolled into the list's view.
                 bool seen = false;
@@ -169,8 +169,8 @@ private slots:
                 PCHECK(p, seen);
             }
             if (count > 1) {
-                p.select(101, 1);
-                PCOMPARE(p, p.current(101), 1);
+                p.select(IDC_STAT_LIST, 1);
+                PCOMPARE(p, p.current(IDC_STAT_LIST), 1);
             }
             p.click(2);
             p.waitClosed();

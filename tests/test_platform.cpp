@@ -16,29 +16,44 @@
 
 namespace {
 
+// The probe's own control names.
+enum ProbeId : int {
+    PROBE_NAME = 101, PROBE_ALIAS = 102, PROBE_CODE = 103,
+    PROBE_ONE = 110, PROBE_TWO = 111, PROBE_THREE = 112, PROBE_FOUR = 113,
+    PROBE_CHECK = 120, PROBE_ITEMS = 130,
+    PROBE_SEND = 140, PROBE_POST = 141, PROBE_MESSAGE = 142,
+};
+const ControlName kProbeNames[] = {
+    {"IDC_STATIC", -1}, {"IDCANCEL", IDCANCEL},
+    {"PROBE_NAME", PROBE_NAME}, {"PROBE_ALIAS", PROBE_ALIAS}, {"PROBE_CODE", PROBE_CODE},
+    {"PROBE_ONE", PROBE_ONE}, {"PROBE_TWO", PROBE_TWO}, {"PROBE_THREE", PROBE_THREE}, {"PROBE_FOUR", PROBE_FOUR},
+    {"PROBE_CHECK", PROBE_CHECK}, {"PROBE_ITEMS", PROBE_ITEMS},
+    {"PROBE_SEND", PROBE_SEND}, {"PROBE_POST", PROBE_POST}, {"PROBE_MESSAGE", PROBE_MESSAGE},
+};
+
 const char* kProbe = R"(# a dialog of the tests' own
 DIALOG "Probe"
 CAPTION "Probe ""dialog"""
 FONT 8 "MS Sans Serif"
 FRAME 10 10 200 120
 STYLE POPUP CAPTION MODALFRAME
-CONTROL -1 LTEXT "Name :" 4 6 30 10
-CONTROL 101 EDITTEXT "" 40 4 40 12 BORDER TABSTOP
-CONTROL -1 LTEXT "Alias :" 4 22 30 10
-CONTROL 102 EDITTEXT "" 40 20 40 12 BORDER
-CONTROL -1 LTEXT "Code :" 4 38 30 10
-CONTROL 103 EDITTEXT "" 40 36 40 12 BORDER TABSTOP
-CONTROL 110 AUTORADIOBUTTON "One" 100 4 40 10
-CONTROL 111 AUTORADIOBUTTON "Two" 100 16 40 10
-CONTROL 112 AUTORADIOBUTTON "Three" 100 28 40 10 GROUP
-CONTROL 113 AUTORADIOBUTTON "Four" 100 40 40 10
-CONTROL 120 AUTOCHECKBOX "Check" 100 52 40 10 TABSTOP
-CONTROL -1 LTEXT "Items :" 4 52 40 8
-CONTROL 130 LISTBOX "" 4 62 80 40 BORDER VSCROLL NOTIFY
-CONTROL 140 PUSHBUTTON "Send" 150 4 40 14 TABSTOP
-CONTROL 141 PUSHBUTTON "Post" 150 20 40 14 TABSTOP
-CONTROL 142 PUSHBUTTON "Message" 150 36 40 14 TABSTOP
-CONTROL 2 PUSHBUTTON "Close" 150 100 40 14 TABSTOP
+CONTROL IDC_STATIC LTEXT "Name :" 4 6 30 10
+CONTROL PROBE_NAME EDITTEXT "" 40 4 40 12 BORDER TABSTOP
+CONTROL IDC_STATIC LTEXT "Alias :" 4 22 30 10
+CONTROL PROBE_ALIAS EDITTEXT "" 40 20 40 12 BORDER
+CONTROL IDC_STATIC LTEXT "Code :" 4 38 30 10
+CONTROL PROBE_CODE EDITTEXT "" 40 36 40 12 BORDER TABSTOP
+CONTROL PROBE_ONE AUTORADIOBUTTON "One" 100 4 40 10
+CONTROL PROBE_TWO AUTORADIOBUTTON "Two" 100 16 40 10
+CONTROL PROBE_THREE AUTORADIOBUTTON "Three" 100 28 40 10 GROUP
+CONTROL PROBE_FOUR AUTORADIOBUTTON "Four" 100 40 40 10
+CONTROL PROBE_CHECK AUTOCHECKBOX "Check" 100 52 40 10 TABSTOP
+CONTROL IDC_STATIC LTEXT "Items :" 4 52 40 8
+CONTROL PROBE_ITEMS LISTBOX "" 4 62 80 40 BORDER VSCROLL NOTIFY
+CONTROL PROBE_SEND PUSHBUTTON "Send" 150 4 40 14 TABSTOP
+CONTROL PROBE_POST PUSHBUTTON "Post" 150 20 40 14 TABSTOP
+CONTROL PROBE_MESSAGE PUSHBUTTON "Message" 150 36 40 14 TABSTOP
+CONTROL IDCANCEL PUSHBUTTON "Close" 150 100 40 14 TABSTOP
 )";
 
 QStringList events;
@@ -53,9 +68,10 @@ INT_PTR ProbeProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg == WM_INITDIALOG) {
         Log(QStringLiteral("init %1").arg(lParam));
-        RequireControls(dlg, {101, 102, 103, 110, 111, 112, 113, 120, 130, 140, 141, 142, 2});
-        CheckRadioButton(dlg, 110, 111, 110);
-        CheckRadioButton(dlg, 112, 113, 113);
+        RequireControls(dlg, {PROBE_NAME, PROBE_ALIAS, PROBE_CODE, PROBE_ONE, PROBE_TWO, PROBE_THREE, PROBE_FOUR, PROBE_CHECK, PROBE_ITEMS, PROBE_SEND, PROBE_POST, PROBE_MESSAGE,
+                              IDCANCEL});
+        CheckRadioButton(dlg, PROBE_ONE, PROBE_TWO, PROBE_ONE);
+        CheckRadioButton(dlg, PROBE_THREE, PROBE_FOUR, PROBE_FOUR);
         return TRUE;
     }
     if (msg != WM_COMMAND)
@@ -64,19 +80,19 @@ INT_PTR ProbeProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
     const WORD notify = GET_WM_COMMAND_CMD(wParam, lParam);
     Log(QStringLiteral("command %1/%2").arg(id).arg(notify));
     switch (id) {
-    case 140:
+    case PROBE_SEND:
         SendMessage(dlg, WM_COMMAND, 500, 0);
         Log(QStringLiteral("send returned"));
         break;
-    case 141:
+    case PROBE_POST:
         PostMessage(dlg, WM_COMMAND, 501, 0);
         Log(QStringLiteral("post returned"));
         break;
-    case 142:
+    case PROBE_MESSAGE:
         MessageBox(dlg, "Some \"text\"\xB4", "Note", MB_ICONEXCLAMATION | MB_OK);
         Log(QStringLiteral("message closed"));
         break;
-    case 2:
+    case IDCANCEL:
         if (closeOnCancel)
             EndDialog(dlg, 7);
         break;
@@ -91,7 +107,7 @@ DlgTemplate Probe()
 {
     DlgTemplate t;
     QString error;
-    if (!ParseTemplate(QString::fromUtf8(kProbe), QStringLiteral("Probe"), &t, &error))
+    if (!ParseTemplate(QString::fromUtf8(kProbe), QStringLiteral("Probe"), kProbeNames, &t, &error))
         qFatal("%s", qPrintable(error));
     return t;
 }
@@ -118,18 +134,25 @@ private slots:
     {
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("message");
-        QTest::newRow("unknown kind") << "CONTROL 5 SLIDER \"\" 1 1 1 1" << "unknown control kind \"SLIDER\"";
-        QTest::newRow("duplicate id") << "CONTROL 1 LTEXT \"a\" 1 1 1 1\nCONTROL 1 LTEXT \"b\" 1 1 1 1" << "duplicate control id 1";
-        QTest::newRow("unknown style") << "CONTROL 5 LTEXT \"a\" 1 1 1 1 WOBBLY" << "unknown style \"WOBBLY\"";
-        QTest::newRow("open string") << "CONTROL 5 LTEXT \"a 1 1 1 1" << "unterminated string";
+        QTest::newRow("unknown kind") << "CONTROL IDC_SAVE SLIDER \"\" 1 1 1 1" << "unknown control kind \"SLIDER\"";
+        // Controls are named as resources/resource.h names them.
+        QTest::newRow("unknown name")
+            << "CONTROL IDOK PUSHBUTTON \"OK\" 1 1 1 1\nCONTROL IDC_SAVE_ALL PUSHBUTTON \"a\" 1 1 1 1"
+            << "line 4: unknown control name \"IDC_SAVE_ALL\" (the names are in resources/resource.h)";
+        QTest::newRow("number for a name") << "CONTROL 112 PUSHBUTTON \"Save\" 1 1 1 1" << "line 3: unknown control name \"112\"";
+        QTest::newRow("one value twice")
+            << "CONTROL IDC_UNITS LISTBOX \"\" 1 1 1 1\nCONTROL IDC_STAT_LIST LISTBOX \"\" 1 1 1 1"
+            << "line 4: control IDC_STAT_LIST has the value 101 of another control of the dialog";
+        QTest::newRow("unknown style") << "CONTROL IDC_SAVE LTEXT \"a\" 1 1 1 1 WOBBLY" << "unknown style \"WOBBLY\"";
+        QTest::newRow("open string") << "CONTROL IDC_SAVE LTEXT \"a 1 1 1 1" << "unterminated string";
         // Windows screen readers name a box after the text just before it.
         QTest::newRow("label after its box")
-            << "CONTROL 5 EDITTEXT \"\" 40 4 40 12\nCONTROL -1 LTEXT \"Name :\" 4 6 30 10"
-            << "line 3: the label \"Name :\" of control 5 must come just before it";
+            << "CONTROL IDC_PRESTIGE EDITTEXT \"\" 40 4 40 12\nCONTROL IDC_STATIC LTEXT \"Name :\" 4 6 30 10"
+            << "line 3: the label \"Name :\" of control IDC_PRESTIGE must come just before it";
         QTest::newRow("label two before its list")
-            << "CONTROL -1 LTEXT \"Items :\" 4 52 40 8\nCONTROL 7 PUSHBUTTON \"Go\" 150 4 40 14\n"
-               "CONTROL 6 LISTBOX \"\" 4 62 80 40"
-            << "line 5: the label \"Items :\" of control 6 must come just before it";
+            << "CONTROL IDC_STATIC LTEXT \"Items :\" 4 52 40 8\nCONTROL IDC_LOAD PUSHBUTTON \"Go\" 150 4 40 14\n"
+               "CONTROL IDC_UNITS LISTBOX \"\" 4 62 80 40"
+            << "line 5: the label \"Items :\" of control IDC_UNITS must come just before it";
     }
     void parseErrorsNameTheTemplate()
     {
@@ -158,7 +181,7 @@ private slots:
         const DlgTemplate t = Probe();
         QCOMPARE(QString::fromStdString(t.caption), QStringLiteral("Probe \"dialog\""));
         QCOMPARE(t.controls.size(), size_t(17));
-        QCOMPARE(t.controls[1].id, 101);
+        QCOMPARE(t.controls[1].id, PROBE_NAME);
         QVERIFY(t.controls[1].border && t.controls[1].tabStop && !t.controls[1].readOnly);
     }
 
@@ -170,7 +193,7 @@ private slots:
         const DlgTemplate t = Probe();
         QStringList groups, stops, labels;
         for (const DlgControl& c : t.controls) {
-            const QString name = c.id == -1 ? QString::fromStdString(c.text) : QString::number(c.id);
+            const QString name = QString::fromStdString(c.id == -1 ? c.text : c.name);
             if (c.group)
                 groups << name;
             if (c.tabStop)
@@ -178,9 +201,10 @@ private slots:
             if (c.label >= 0)
                 labels << name + "=" + QString::fromStdString(t.controls[size_t(c.label)].text);
         }
-        QCOMPARE(groups, (QStringList{"Name :", "110", "112", "120"}));
-        QCOMPARE(stops, (QStringList{"101", "103", "110", "112", "120", "140", "141", "142", "2"}));
-        QCOMPARE(labels, (QStringList{"101=Name :", "102=Alias :", "103=Code :", "130=Items :"}));
+        QCOMPARE(groups, (QStringList{"Name :", "PROBE_ONE", "PROBE_THREE", "PROBE_CHECK"}));
+        QCOMPARE(stops, (QStringList{"PROBE_NAME", "PROBE_CODE", "PROBE_ONE", "PROBE_THREE", "PROBE_CHECK", "PROBE_SEND",
+                                     "PROBE_POST", "PROBE_MESSAGE", "IDCANCEL"}));
+        QCOMPARE(labels, (QStringList{"PROBE_NAME=Name :", "PROBE_ALIAS=Alias :", "PROBE_CODE=Code :", "PROBE_ITEMS=Items :"}));
     }
 
     // A dialog unit is a quarter of the average character width and an
@@ -193,10 +217,10 @@ private slots:
                 QWidget* dlg = QApplication::activeModalWidget();
                 const QFontMetrics fm(dlg->font());
                 const int avg = (fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 26 + 1) / 2;
-                QWidget* edit = GetDlgItem(dlg, 101);
-                QWidget* button = GetDlgItem(dlg, 140);
+                QWidget* edit = GetDlgItem(dlg, PROBE_NAME);
+                QWidget* button = GetDlgItem(dlg, PROBE_SEND);
                 // 40 units wide = 10 average characters; y 20 units = 2.5 lines.
-                if (edit->width() != 10 * avg || GetDlgItem(dlg, 102)->y() != (20 * fm.height() + 4) / 8
+                if (edit->width() != 10 * avg || GetDlgItem(dlg, PROBE_ALIAS)->y() != (20 * fm.height() + 4) / 8
                     || button->x() != (150 * avg + 2) / 4 || dlg->width() != 50 * avg)
                     p.fail(QStringLiteral("layout is off: edit %1 wide, avg %2").arg(edit->width()).arg(avg));
             });
@@ -227,21 +251,21 @@ private slots:
             p.click(2);
         });
         QVERIFY2(err.isEmpty(), qPrintable(err));
-        // 102 and the list have no tab stop; each run of radios is one,
+        // PROBE_ALIAS and the list have no tab stop; each run of radios is one,
         // its checked button.
-        QCOMPARE(forward, (QList<int>{101, 103, 110, 113, 120, 140, 141}));
-        QCOMPARE(backward, (QList<int>{140, 120}));
+        QCOMPARE(forward, (QList<int>{PROBE_NAME, PROBE_CODE, PROBE_ONE, PROBE_FOUR, PROBE_CHECK, PROBE_SEND, PROBE_POST}));
+        QCOMPARE(backward, (QList<int>{PROBE_SEND, PROBE_CHECK}));
     }
 
     // Arrow keys move among the controls of a group, also to those without
-    // a tab stop: the group from check box 120, the first control after the
+    // a tab stop: the group from check box PROBE_CHECK, the first control after the
     // radios, runs to the end of the template.
     void arrowsMoveWithinGroup()
     {
         QList<int> seen;
         QString err = Player::play([] { RunProbe(); }, [&](Player& p) {
             p.waitDialog(QStringLiteral("Probe \"dialog\""));
-            p.focus(140);
+            p.focus(PROBE_SEND);
             p.key(Qt::Key_Down);
             seen.append(p.focusId());
             p.key(Qt::Key_Up);
@@ -254,7 +278,7 @@ private slots:
             p.click(2);
         });
         QVERIFY2(err.isEmpty(), qPrintable(err));
-        QCOMPARE(seen, (QList<int>{141, 130, 120}));
+        QCOMPARE(seen, (QList<int>{PROBE_POST, PROBE_ITEMS, PROBE_CHECK}));
     }
 
     void enterAndEscape()
@@ -262,9 +286,9 @@ private slots:
         int result = -1;
         QString err = Player::play([&] { result = RunProbe(); }, [](Player& p) {
             p.waitDialog(QStringLiteral("Probe \"dialog\""));
-            p.focus(101);
+            p.focus(PROBE_NAME);
             p.key(Qt::Key_Return);   // no default button: command 1
-            p.focus(141);
+            p.focus(PROBE_POST);
             p.key(Qt::Key_Return);   // a push button: its own command
             p.key(Qt::Key_Escape);   // command 2, which the procedure ignores
             PCOMPARE(p, p.caption(), QStringLiteral("Probe \"dialog\""));
@@ -297,8 +321,8 @@ private slots:
     {
         QString err = Player::play([] { RunProbe(); }, [](Player& p) {
             p.waitDialog(QStringLiteral("Probe \"dialog\""));
-            p.click(140);
-            p.click(141);
+            p.click(PROBE_SEND);
+            p.click(PROBE_POST);
             p.sync();
             p.onGui([] { closeOnCancel = true; });
             p.click(2);
@@ -315,17 +339,17 @@ private slots:
     {
         QString err = Player::play([] { RunProbe(); }, [](Player& p) {
             p.waitDialog(QStringLiteral("Probe \"dialog\""));
-            PCHECK(p, p.checked(110) && !p.checked(111) && !p.checked(112) && p.checked(113));
-            p.click(111);
-            PCHECK(p, !p.checked(110) && p.checked(111) && p.checked(113));
-            p.click(112);
-            PCHECK(p, p.checked(111) && p.checked(112) && !p.checked(113));
-            p.click(120);
-            PCHECK(p, p.checked(120));
+            PCHECK(p, p.checked(PROBE_ONE) && !p.checked(PROBE_TWO) && !p.checked(PROBE_THREE) && p.checked(PROBE_FOUR));
+            p.click(PROBE_TWO);
+            PCHECK(p, !p.checked(PROBE_ONE) && p.checked(PROBE_TWO) && p.checked(PROBE_FOUR));
+            p.click(PROBE_THREE);
+            PCHECK(p, p.checked(PROBE_TWO) && p.checked(PROBE_THREE) && !p.checked(PROBE_FOUR));
+            p.click(PROBE_CHECK);
+            PCHECK(p, p.checked(PROBE_CHECK));
             p.onGui([] {
                 HWND dlg = QApplication::activeModalWidget();
-                CheckRadioButton(dlg, 110, 113, 110);
-                if (IsDlgButtonChecked(dlg, 111) || IsDlgButtonChecked(dlg, 112) || !IsDlgButtonChecked(dlg, 110))
+                CheckRadioButton(dlg, PROBE_ONE, PROBE_FOUR, PROBE_ONE);
+                if (IsDlgButtonChecked(dlg, PROBE_TWO) || IsDlgButtonChecked(dlg, PROBE_THREE) || !IsDlgButtonChecked(dlg, PROBE_ONE))
                     throw std::runtime_error("CheckRadioButton left another button checked");
             });
             p.onGui([] { closeOnCancel = true; });
@@ -342,33 +366,33 @@ private slots:
             p.waitDialog(QStringLiteral("Probe \"dialog\""));
             p.onGui([] {
                 HWND dlg = QApplication::activeModalWidget();
-                HWND list = GetDlgItem(dlg, 130);
+                HWND list = GetDlgItem(dlg, PROBE_ITEMS);
                 for (const char* s : {"b", "a", "c", "\xB4"})
                     SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
                 SendMessage(list, LB_DELETESTRING, 1, 0);
                 SendMessage(list, LB_INSERTSTRING, 1, reinterpret_cast<LPARAM>("z"));
                 SendMessage(list, LB_SETCURSEL, 1, 0);
             });
-            PCOMPARE(p, p.items(130), (QStringList{QStringLiteral("b"), QStringLiteral("z"), QStringLiteral("c"), QStringLiteral("\u00B4")}));
-            PCOMPARE(p, p.current(130), 1);
+            PCOMPARE(p, p.items(PROBE_ITEMS), (QStringList{QStringLiteral("b"), QStringLiteral("z"), QStringLiteral("c"), QStringLiteral("\u00B4")}));
+            PCOMPARE(p, p.current(PROBE_ITEMS), 1);
             p.onGui([&] {
                 HWND dlg = QApplication::activeModalWidget();
                 char buf[8];
-                const LRESULT n = SendDlgItemMessage(dlg, 130, LB_GETTEXT, 3, reinterpret_cast<LPARAM>(buf));
+                const LRESULT n = SendDlgItemMessage(dlg, PROBE_ITEMS, LB_GETTEXT, 3, reinterpret_cast<LPARAM>(buf));
                 if (n != 1 || static_cast<unsigned char>(buf[0]) != 0xB4 || buf[1] != 0)
                     p.fail(QStringLiteral("LB_GETTEXT gave the wrong bytes"));
-                if (SendDlgItemMessage(dlg, 130, LB_GETCOUNT, 0, 0) != 4 || SendDlgItemMessage(dlg, 130, LB_GETTEXT, 9, reinterpret_cast<LPARAM>(buf)) != LB_ERR)
+                if (SendDlgItemMessage(dlg, PROBE_ITEMS, LB_GETCOUNT, 0, 0) != 4 || SendDlgItemMessage(dlg, PROBE_ITEMS, LB_GETTEXT, 9, reinterpret_cast<LPARAM>(buf)) != LB_ERR)
                     p.fail(QStringLiteral("count or range check is wrong"));
             });
-            p.select(130, 2);
-            PCOMPARE(p, p.current(130), 2);
-            p.doubleClick(130, 0);
+            p.select(PROBE_ITEMS, 2);
+            PCOMPARE(p, p.current(PROBE_ITEMS), 2);
+            p.doubleClick(PROBE_ITEMS, 0);
             p.key(Qt::Key_Down);
-            PCOMPARE(p, p.current(130), 1);
+            PCOMPARE(p, p.current(PROBE_ITEMS), 1);
             p.onGui([] {
                 HWND dlg = QApplication::activeModalWidget();
-                SendDlgItemMessage(dlg, 130, LB_RESETCONTENT, 0, 0);
-                if (SendDlgItemMessage(dlg, 130, LB_GETCURSEL, 0, 0) != LB_ERR)
+                SendDlgItemMessage(dlg, PROBE_ITEMS, LB_RESETCONTENT, 0, 0);
+                if (SendDlgItemMessage(dlg, PROBE_ITEMS, LB_GETCURSEL, 0, 0) != LB_ERR)
                     throw std::runtime_error("an empty list has a selection");
             });
             p.onGui([] { closeOnCancel = true; });
@@ -385,17 +409,17 @@ private slots:
     {
         QString err = Player::play([] { RunProbe(); }, [](Player& p) {
             p.waitDialog(QStringLiteral("Probe \"dialog\""));
-            p.type(101, QStringLiteral("123456789"));
+            p.type(PROBE_NAME, QStringLiteral("123456789"));
             p.onGui([&] {
                 HWND dlg = QApplication::activeModalWidget();
                 char buf[8];
                 std::memset(buf, 'x', sizeof buf);
-                const int n = GetDlgItemText(dlg, 101, buf, 8);
+                const int n = GetDlgItemText(dlg, PROBE_NAME, buf, 8);
                 if (n != 7 || std::strcmp(buf, "1234567") != 0)
                     p.fail(QStringLiteral("GetDlgItemText did not cut at 7"));
-                const QString name = QAccessible::queryAccessibleInterface(GetDlgItem(dlg, 101))->text(QAccessible::Name);
-                const QString list = QAccessible::queryAccessibleInterface(GetDlgItem(dlg, 130))->text(QAccessible::Name);
-                const QString button = QAccessible::queryAccessibleInterface(GetDlgItem(dlg, 140))->text(QAccessible::Name);
+                const QString name = QAccessible::queryAccessibleInterface(GetDlgItem(dlg, PROBE_NAME))->text(QAccessible::Name);
+                const QString list = QAccessible::queryAccessibleInterface(GetDlgItem(dlg, PROBE_ITEMS))->text(QAccessible::Name);
+                const QString button = QAccessible::queryAccessibleInterface(GetDlgItem(dlg, PROBE_SEND))->text(QAccessible::Name);
                 if (name != QStringLiteral("Name") || list != QStringLiteral("Items") || button != QStringLiteral("Send"))
                     p.fail(QStringLiteral("accessible names: %1, %2, %3").arg(name, list, button));
             });
@@ -409,7 +433,7 @@ private slots:
     {
         QString err = Player::play([] { RunProbe(); }, [](Player& p) {
             p.waitDialog(QStringLiteral("Probe \"dialog\""));
-            p.click(142);
+            p.click(PROBE_MESSAGE);
             const Player::Message m = p.waitMessage();
             PCOMPARE(p, m.caption, QStringLiteral("Note"));
             PCOMPARE(p, m.text, QStringLiteral("Some \"text\"\u00B4"));
@@ -528,9 +552,9 @@ private slots:
         int result = -1;
         QString err = Player::play([&] { result = RunProbe(); }, [](Player& p) {
             p.waitDialog(QStringLiteral("Probe \"dialog\""));
-            PCOMPARE(p, p.text(101), QStringLiteral("not there"));
+            PCOMPARE(p, p.text(PROBE_NAME), QStringLiteral("not there"));
         });
-        QVERIFY(err.contains(QStringLiteral("p.text(101) is \"\", expected \"not there\"")));
+        QVERIFY(err.contains(QStringLiteral("p.text(PROBE_NAME) is \"\", expected \"not there\"")));
         QCOMPARE(result, 0);
         err = Player::play([] {}, [](Player& p) {
             p.waitMs = 200;
@@ -543,14 +567,14 @@ private slots:
     {
         QString err = Player::play([] { RunProbe(); }, [](Player& p) {
             p.waitDialog(QStringLiteral("Probe \"dialog\""));
-            p.click(111);
+            p.click(PROBE_TWO);
             p.onGui([&] {
                 HWND dlg = QApplication::activeModalWidget();
-                if (CheckR(dlg, 110, 111) != 1 || CheckR(dlg, 112, 113) != 1 || CheckR(dlg, 110, 113) != 1)
+                if (CheckR(dlg, PROBE_ONE, PROBE_TWO) != 1 || CheckR(dlg, PROBE_THREE, PROBE_FOUR) != 1 || CheckR(dlg, PROBE_ONE, PROBE_FOUR) != 1)
                     p.fail(QStringLiteral("CheckR counts wrongly"));
-                CheckRadioButton(dlg, 110, 111, 110);
-                CheckRadioButton(dlg, 112, 113, 112);
-                if (CheckR(dlg, 110, 113) != 0 || CheckR(dlg, 112, 113) != 0)
+                CheckRadioButton(dlg, PROBE_ONE, PROBE_TWO, PROBE_ONE);
+                CheckRadioButton(dlg, PROBE_THREE, PROBE_FOUR, PROBE_THREE);
+                if (CheckR(dlg, PROBE_ONE, PROBE_FOUR) != 0 || CheckR(dlg, PROBE_THREE, PROBE_FOUR) != 0)
                     p.fail(QStringLiteral("CheckR counts wrongly after CheckRadioButton"));
             });
             p.onGui([] { closeOnCancel = true; });

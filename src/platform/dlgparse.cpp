@@ -205,7 +205,31 @@ std::string SpokenText(std::string text)
     return text;
 }
 
+namespace {
+
+// The program's control names (resources/resource.h), and the system's own.
+#define REDAR_CONTROL_NAME(name, value) {#name, value},
+constexpr ControlName kProgramNames[] = {
+    {"IDOK", 1},
+    {"IDCANCEL", 2},
+    REDAR_CONTROL_IDS(REDAR_CONTROL_NAME)
+};
+#undef REDAR_CONTROL_NAME
+
+} // namespace
+
+std::span<const ControlName> ProgramControlNames()
+{
+    return kProgramNames;
+}
+
 bool ParseTemplate(std::string_view text, std::string_view source, DlgTemplate* out, std::string* error)
+{
+    return ParseTemplate(text, source, ProgramControlNames(), out, error);
+}
+
+bool ParseTemplate(std::string_view text, std::string_view source, std::span<const ControlName> names,
+                   DlgTemplate* out, std::string* error)
 {
     DlgTemplate t;
     std::set<int> ids;
@@ -250,8 +274,12 @@ bool ParseTemplate(std::string_view text, std::string_view source, DlgTemplate* 
             }
         } else if (key == "CONTROL" && w.size() >= 8) {
             DlgControl c;
-            if (!ToInt(w[1].text, &c.id))
-                return fail(ln, "bad control id \"" + w[1].text + "\"");
+            const auto named = std::find_if(names.begin(), names.end(),
+                                            [&](const ControlName& n) { return w[1].text == n.name; });
+            if (named == names.end())
+                return fail(ln, "unknown control name \"" + w[1].text + "\" (the names are in resources/resource.h)");
+            c.name = named->name;
+            c.id = named->id;
             if (!KindOf(w[2].text, &c.kind))
                 return fail(ln, "unknown control kind \"" + w[2].text + "\"");
             if (!w[3].quoted)
@@ -266,7 +294,8 @@ bool ParseTemplate(std::string_view text, std::string_view source, DlgTemplate* 
             }
             if (c.id != -1) {
                 if (!ids.insert(c.id).second)
-                    return fail(ln, "duplicate control id " + std::to_string(c.id));
+                    return fail(ln, "control " + c.name + " has the value " + std::to_string(c.id) +
+                                        " of another control of the dialog");
             }
             t.controls.push_back(std::move(c));
             lines.push_back(ln);
@@ -281,8 +310,8 @@ bool ParseTemplate(std::string_view text, std::string_view source, DlgTemplate* 
     if (const size_t bad = Arrange(t.controls, lines)) {
         const size_t i = static_cast<size_t>(std::find(lines.begin(), lines.end(), bad) - lines.begin());
         const DlgControl& c = t.controls[i];
-        return fail(bad, "the label \"" + t.controls[static_cast<size_t>(c.label)].text + "\" of control " +
-                             std::to_string(c.id) + " must come just before it");
+        return fail(bad, "the label \"" + t.controls[static_cast<size_t>(c.label)].text + "\" of control " + c.name +
+                             " must come just before it");
     }
     *out = std::move(t);
     return true;

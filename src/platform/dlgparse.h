@@ -7,18 +7,21 @@
 //     FONT 8 "MS Sans Serif"
 //     FRAME 125 81 337 231            # x y width height, dialog units
 //     STYLE POPUP VISIBLE CAPTION MODALFRAME
-//     CONTROL 120 AUTORADIOBUTTON "Infantry" 177 30 60 10
-//     CONTROL 110 EDITTEXT "" 139 21 28 12 BORDER TABSTOP
-//     CONTROL -1 LTEXT "Units :" 6 8 60 8
-//     CONTROL 1 DEFPUSHBUTTON "OK" 127 15 38 14 TABSTOP
+//     CONTROL IDC_INFANTRY AUTORADIOBUTTON "Infantry" 177 30 60 10
+//     CONTROL IDC_STATIC LTEXT "Prestige :" 97 23 40 8
+//     CONTROL IDC_PRESTIGE EDITTEXT "" 139 21 28 12 BORDER TABSTOP
+//     CONTROL IDOK DEFPUSHBUTTON "OK" 127 15 38 14 TABSTOP
 //
 // Controls are listed in template order, which is also the tab order and
 // the order in which the controls lie in the dialog (the window order that
 // Windows screen readers go by). Kinds: PUSHBUTTON, DEFPUSHBUTTON,
 // AUTORADIOBUTTON, AUTOCHECKBOX, EDITTEXT, LISTBOX, LTEXT, GROUPBOX. Styles:
 // TABSTOP, GROUP, BORDER, READONLY, VSCROLL, NOTIFY. Strings are in double
-// quotes; "" stands for one quotation mark and \n for a line feed. Ids need
-// not be unique only when they are -1 (static texts).
+// quotes; "" stands for one quotation mark and \n for a line feed. Each
+// control is named by its name in resources/resource.h (IDOK and IDCANCEL
+// are the system's, IDC_STATIC the texts the code never names); an unknown
+// name is an error. Within a dialog no two controls but IDC_STATIC ones
+// may have the same value.
 //
 // What a dialog manager makes of the list, the parser works out once, and
 // both editions' dialog managers take it as it stands:
@@ -38,6 +41,9 @@
 // from what it reads.
 #pragma once
 
+#include "resource.h"
+
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +51,7 @@
 struct DlgControl {
     enum Kind { PushButton, DefPushButton, AutoRadio, AutoCheck, Edit, ListBox, Text, GroupBox };
     int id = -1;
+    std::string name; // as the template names it: "IDC_SAVE", "IDOK", "IDC_STATIC"
     Kind kind = Text;
     std::string text;  // UTF-8
     int x = 0, y = 0, cx = 0, cy = 0;
@@ -70,6 +77,17 @@ std::string SpokenText(std::string text);
 // caption when it has no label.
 std::string SpokenName(const DlgTemplate& templ, const DlgControl& c);
 
-// Parses template text; on an error returns false with a message that names
-// the template (source) and the line.
+// A name a template may give a control, and its value.
+struct ControlName {
+    const char* name;
+    int id;
+};
+// The program's names: those of resources/resource.h, IDOK and IDCANCEL.
+std::span<const ControlName> ProgramControlNames();
+
+// Parses template text, the controls named by the program's names (or by
+// names, for templates of other programs); on an error returns false with a
+// message that names the template (source) and the line.
 bool ParseTemplate(std::string_view text, std::string_view source, DlgTemplate* out, std::string* error);
+bool ParseTemplate(std::string_view text, std::string_view source, std::span<const ControlName> names,
+                   DlgTemplate* out, std::string* error);

@@ -9,8 +9,14 @@
 
 bool ParseTemplate(const QString& text, const QString& source, DlgTemplate* out, QString* error)
 {
+    return ParseTemplate(text, source, ProgramControlNames(), out, error);
+}
+
+bool ParseTemplate(const QString& text, const QString& source, std::span<const ControlName> names, DlgTemplate* out,
+                   QString* error)
+{
     std::string why;
-    const bool ok = ParseTemplate(text.toStdString(), source.toStdString(), out, &why);
+    const bool ok = ParseTemplate(text.toStdString(), source.toStdString(), names, out, &why);
     if (!ok && error)
         *error = QString::fromStdString(why);
     return ok;

@@ -10,6 +10,8 @@
 
 // ParseTemplate on Qt text, for the layer's own tools and tests.
 bool ParseTemplate(const QString& text, const QString& source, DlgTemplate* out, QString* error);
+bool ParseTemplate(const QString& text, const QString& source, std::span<const ControlName> names, DlgTemplate* out,
+                   QString* error);
 // Finds and parses the template called name (any letter case) among the
 // program's resources; on failure stops the program with a message naming
 // it. The reference stays valid for the whole run.
