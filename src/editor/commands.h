@@ -5,13 +5,13 @@
 
 #include "platform/win.h"
 
-void CmdMax(HWND dlg);                        // 113
-void CmdMaxAll(HWND dlg);                     // 133
-void CmdDelete(HWND dlg);                     // 118
-void CmdReplace(HWND dlg);                    // 111
-void CmdReplaceList(HWND dlg, WORD notify);   // 117
-void CmdClassRadio(HWND dlg);                 // 120 to 131
-void CmdChange(HWND dlg);                     // 114, Transport dialog
-void CmdInfo(HWND dlg);                       // 134, Information dialog
-void CmdView(HWND dlg);                       // 135, View Statistics
-void CmdOptions(HWND dlg);                    // 132, Options
+void CmdMax(HWND dlg);                        // IDC_MAX
+void CmdMaxAll(HWND dlg);                     // IDC_MAXALL
+void CmdDelete(HWND dlg);                     // IDC_DELETE
+void CmdReplace(HWND dlg);                    // IDC_REPLACE
+void CmdReplaceList(HWND dlg, WORD notify);   // IDC_REPLACEMENTS
+void CmdClassRadio(HWND dlg);                 // IDC_INFANTRY to IDC_SHOW_ALL
+void CmdChange(HWND dlg);                     // IDC_CHANGE, Transport dialog
+void CmdInfo(HWND dlg);                       // IDC_INFO, Information dialog
+void CmdView(HWND dlg);                       // IDC_VIEW, View Statistics
+void CmdOptions(HWND dlg);                    // IDC_OPTIONS, Options

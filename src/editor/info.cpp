@@ -6,6 +6,7 @@
 #include "editor/info.h"
 #include "files/savegame.h"
 #include "shell/app.h"
+#include "resource.h"
 
 namespace {
 
@@ -46,41 +47,42 @@ int InfoDlg(HWND owner, long offset)
 INT_PTR CALLBACK INFODLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg == WM_INITDIALOG) {
-        RequireControls(dlg, {1, 2, 101, 102, 103, 104, 105, 106});
+        RequireControls(dlg, {IDOK, IDCANCEL, IDC_INFO_NAME, IDC_INFO_COUNTRY, IDC_INFO_MOUNTED,
+                              IDC_INFO_VISIBLE, IDC_INFO_MOVED, IDC_INFO_KILLS});
         infoRec = static_cast<uint16_t>(lParam);
         char text[kNameSize + 1];
         GetUnitName(infoRec, text);
-        SetDlgItemText(dlg, 101, text);
+        SetDlgItemText(dlg, IDC_INFO_NAME, text);
         GetCountry(text, GetUnitByte(infoRec, U_COUNTRY));
-        SetDlgItemText(dlg, 102, text);
+        SetDlgItemText(dlg, IDC_INFO_COUNTRY, text);
         std::snprintf(text, sizeof text, "%u", static_cast<unsigned>(GetUnitByte(infoRec, U_KILLS)));
-        SetDlgItemText(dlg, 106, text);
+        SetDlgItemText(dlg, IDC_INFO_KILLS, text);
         // A flag byte counts as set when it is not 0.
-        CheckDlgButton(dlg, 103, GetUnitByte(infoRec, U_MOUNTED) ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(dlg, IDC_INFO_MOUNTED, GetUnitByte(infoRec, U_MOUNTED) ? BST_CHECKED : BST_UNCHECKED);
         // Without a transport there is nothing to mount; the box still shows
         // the byte and OK still writes it.
         if (GetUnitWord(infoRec, U_TRANSPORT) == 0)
-            EnableWindow(GetDlgItem(dlg, 103), FALSE);
-        CheckDlgButton(dlg, 104, GetUnitByte(infoRec, U_VISIBLE) ? BST_CHECKED : BST_UNCHECKED);
-        CheckDlgButton(dlg, 105, GetUnitByte(infoRec, U_MOVED) ? BST_CHECKED : BST_UNCHECKED);
+            EnableWindow(GetDlgItem(dlg, IDC_INFO_MOUNTED), FALSE);
+        CheckDlgButton(dlg, IDC_INFO_VISIBLE, GetUnitByte(infoRec, U_VISIBLE) ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(dlg, IDC_INFO_MOVED, GetUnitByte(infoRec, U_MOVED) ? BST_CHECKED : BST_UNCHECKED);
         return TRUE;
     }
     if (msg != WM_COMMAND)
         return FALSE;
     switch (GET_WM_COMMAND_ID(wParam, lParam)) {
-    case 1: {
+    case IDOK: {
         // The game keeps a second copy of Visible (+32) and of Has moved (+44).
-        SetUnitByte(infoRec, U_MOUNTED, Flag(dlg, 103));
-        const BYTE visible = Flag(dlg, 104);
+        SetUnitByte(infoRec, U_MOUNTED, Flag(dlg, IDC_INFO_MOUNTED));
+        const BYTE visible = Flag(dlg, IDC_INFO_VISIBLE);
         SetUnitByte(infoRec, U_VISIBLEALT, visible);
         SetUnitByte(infoRec, U_VISIBLE, visible);
-        const BYTE moved = Flag(dlg, 105);
+        const BYTE moved = Flag(dlg, IDC_INFO_MOVED);
         SetUnitByte(infoRec, U_MOVEDALT, moved);
         SetUnitByte(infoRec, U_MOVED, moved);
         EndDialog(dlg, 1);
         return TRUE;
     }
-    case 2:
+    case IDCANCEL:
         EndDialog(dlg, 0);
         return TRUE;
     }

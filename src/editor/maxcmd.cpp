@@ -8,6 +8,7 @@
 #include "files/equipment.h"
 #include "files/savegame.h"
 #include "settings/settings.h"
+#include "resource.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ void CmdMax(HWND dlg)
             continue;
         if (k == kEntEntry && KeepsEntrenchment(CurPos))
             continue;
-        SetDlgItemText(dlg, 102 + k, MaxArr[k]);
+        SetDlgItemText(dlg, IDC_EXPERIENCE + k, MaxArr[k]);
     }
 }
 
@@ -103,7 +104,7 @@ void CmdMaxAll(HWND dlg)
         }
     }
     // Max then shows the values just written in the selected unit's boxes.
-    SendMessage(dlg, WM_COMMAND, GET_WM_COMMAND_MPS(113, GetDlgItem(dlg, 113), BN_CLICKED));
+    SendMessage(dlg, WM_COMMAND, GET_WM_COMMAND_MPS(IDC_MAX, GetDlgItem(dlg, IDC_MAX), BN_CLICKED));
 }
 
 void CmdDelete(HWND dlg)
@@ -111,5 +112,5 @@ void CmdDelete(HWND dlg)
     if (!LOAD || UnitCount(dlg) == 0)
         return;
     // A unit of strength 0 is deleted; the next write-back stores it.
-    SetDlgItemText(dlg, 103, "0");
+    SetDlgItemText(dlg, IDC_STRENGTH, "0");
 }

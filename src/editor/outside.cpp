@@ -1,6 +1,7 @@
 #include "editor/outside.h"
 
 #include "editor/tvkedit.h"
+#include "resource.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ void OpenGivenLater()
     // Posted, so that the dialog is up and shown before the game's question
     // or message comes.
     if (hDlgEdit && !g_given.empty())
-        PostMessage(hDlgEdit, WM_COMMAND, GET_WM_COMMAND_MPS(kOpenGiven, nullptr, 0));
+        PostMessage(hDlgEdit, WM_COMMAND, GET_WM_COMMAND_MPS(IDM_OPEN_GIVEN, nullptr, 0));
 }
 
 bool TakeGiven(std::string* path)

@@ -7,9 +7,6 @@
 
 #include <string>
 
-// The command id the main dialog is sent when a handed game waits (no
-// control has it).
-constexpr int kOpenGiven = 199;
 // WM_COPYDATA's dwData for a game handed by a second start: its path,
 // zero-terminated.
 constexpr ULONG_PTR kOpenGameData = 0x52454441;

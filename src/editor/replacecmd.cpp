@@ -9,6 +9,7 @@
 #include "files/equipment.h"
 #include "files/savegame.h"
 #include "shell/chooser.h"
+#include "resource.h"
 
 namespace {
 
@@ -36,14 +37,14 @@ void CmdReplace(HWND dlg)
 {
     if (!LOAD || !EQP || UnitCount(dlg) == 0)
         return;
-    const LRESULT sel = SendDlgItemMessage(dlg, 117, LB_GETCURSEL, 0, 0);
+    const LRESULT sel = SendDlgItemMessage(dlg, IDC_REPLACEMENTS, LB_GETCURSEL, 0, 0);
     if (sel == LB_ERR)
         return;
-    const LRESULT len = SendDlgItemMessage(dlg, 117, LB_GETTEXTLEN, sel, 0);
+    const LRESULT len = SendDlgItemMessage(dlg, IDC_REPLACEMENTS, LB_GETTEXTLEN, sel, 0);
     char text[64];
     if (len < 0 || len >= static_cast<LRESULT>(sizeof text))
         return;
-    SendDlgItemMessage(dlg, 117, LB_GETTEXT, sel, reinterpret_cast<LPARAM>(text));
+    SendDlgItemMessage(dlg, IDC_REPLACEMENTS, LB_GETTEXT, sel, reinterpret_cast<LPARAM>(text));
     const int e = FindEqp(text);
     if (e < 0)
         return;
@@ -64,21 +65,21 @@ void CmdReplace(HWND dlg)
     // change of selection, so nothing is written back and the boxes keep
     // what the user typed.
     const WPARAM p = static_cast<WPARAM>(CurIdx);
-    SendDlgItemMessage(dlg, 101, LB_DELETESTRING, p, 0);
-    SendDlgItemMessage(dlg, 101, LB_INSERTSTRING, p, reinterpret_cast<LPARAM>(name));
-    SendDlgItemMessage(dlg, 101, LB_SETCURSEL, p, 0);
-    SetFocus(GetDlgItem(dlg, 101));
+    SendDlgItemMessage(dlg, IDC_UNITS, LB_DELETESTRING, p, 0);
+    SendDlgItemMessage(dlg, IDC_UNITS, LB_INSERTSTRING, p, reinterpret_cast<LPARAM>(name));
+    SendDlgItemMessage(dlg, IDC_UNITS, LB_SETCURSEL, p, 0);
+    SetFocus(GetDlgItem(dlg, IDC_UNITS));
 }
 
 void CmdReplaceList(HWND dlg, WORD notify)
 {
     if (!LOAD || notify != LBN_DBLCLK)
         return;
-    SendMessage(dlg, WM_COMMAND, GET_WM_COMMAND_MPS(111, GetDlgItem(dlg, 111), BN_CLICKED));
+    SendMessage(dlg, WM_COMMAND, GET_WM_COMMAND_MPS(IDC_REPLACE, GetDlgItem(dlg, IDC_REPLACE), BN_CLICKED));
 }
 
 void CmdClassRadio(HWND dlg)
 {
-    ListBoxList list(dlg, 117);
-    GetList2(list, static_cast<uint16_t>(CheckR(dlg, 120, 131)));
+    ListBoxList list(dlg, IDC_REPLACEMENTS);
+    GetList2(list, static_cast<uint16_t>(CheckR(dlg, IDC_INFANTRY, IDC_SHOW_ALL)));
 }

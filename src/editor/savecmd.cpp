@@ -11,6 +11,7 @@
 #include "editor/tvkedit.h"
 #include "files/fileio.h"
 #include "files/savegame.h"
+#include "resource.h"
 
 int TestLim(HWND dlg, int16_t* index)
 {
@@ -24,14 +25,14 @@ int TestLim(HWND dlg, int16_t* index)
         const int x = static_cast<int8_t>(GetUnitByte(rec, U_X));
         const int y = static_cast<int8_t>(GetUnitByte(rec, U_Y));
         if (x < 0 || x > Lim[6].max)
-            failBox = 108;
+            failBox = IDC_XCOORD;
         else if (y < 0 || y > Lim[7].max)
-            failBox = 109;
+            failBox = IDC_YCOORD;
         if (!failBox)
             continue;
         MessageBox(dlg, "Illegal Value!\n", "Error", MB_OK | MB_ICONEXCLAMATION);
         SetFocus(GetDlgItem(dlg, failBox));
-        SendDlgItemMessage(dlg, 101, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
+        SendDlgItemMessage(dlg, IDC_UNITS, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
         ShowUnitAt(dlg, rec);
         *index = static_cast<int16_t>(i);
         return 0;
@@ -145,6 +146,6 @@ void CmdSwitch(HWND dlg)
     AXIS = 1 - AXIS;
     ShowSide(dlg);
     // The button names the side the next switch shows.
-    SetDlgItemText(dlg, 116, AXIS ? "Allies >>" : "Axis >>");
+    SetDlgItemText(dlg, IDC_SIDE, AXIS ? "Allies >>" : "Axis >>");
     SetCaption(dlg);
 }

@@ -7,5 +7,5 @@
 // reports the last failing one in the list, selects and shows it, stores its
 // index into *index and returns 0.
 int TestLim(HWND dlg, int16_t* index);
-void CmdSave(HWND dlg);    // 112
-void CmdSwitch(HWND dlg);  // 116
+void CmdSave(HWND dlg);    // IDC_SAVE
+void CmdSwitch(HWND dlg);  // IDC_SIDE

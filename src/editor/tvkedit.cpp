@@ -15,6 +15,7 @@
 #include "files/savegame.h"
 #include "shell/app.h"
 #include "shell/chooser.h"
+#include "resource.h"
 
 HWND hDlgEdit = nullptr;
 int AXIS = 1;
@@ -107,11 +108,11 @@ void CmdSelect(HWND dlg)
     long values[9];
     if (!TestBoxes(dlg, 7, values)) {
         // The selection the user just made is taken back.
-        SendDlgItemMessage(dlg, 101, LB_SETCURSEL, static_cast<WPARAM>(CurIdx), 0);
+        SendDlgItemMessage(dlg, IDC_UNITS, LB_SETCURSEL, static_cast<WPARAM>(CurIdx), 0);
         return;
     }
     WriteBack(dlg, values, false);
-    const LRESULT sel = SendDlgItemMessage(dlg, 101, LB_GETCURSEL, 0, 0);
+    const LRESULT sel = SendDlgItemMessage(dlg, IDC_UNITS, LB_GETCURSEL, 0, 0);
     if (sel < 0 || sel >= UnitCount(dlg))
         return;
     CurIdx = static_cast<int16_t>(sel);
@@ -134,23 +135,23 @@ struct Command {
 };
 
 const Command kCommands[] = {
-    {1, 1, kAlways, [](HWND d, WORD) { CmdExit(d); }},
-    {101, 101, kLoad | kSelChange, [](HWND d, WORD) { CmdSelect(d); }},
-    {111, 111, kLoad | kEqp, [](HWND d, WORD) { CmdReplace(d); }},
-    {112, 112, kLoad, [](HWND d, WORD) { CmdSave(d); }},
-    {113, 113, kLoad, [](HWND d, WORD) { CmdMax(d); }},
-    {114, 114, kLoad | kEqp, [](HWND d, WORD) { CmdChange(d); }},
-    {116, 116, kLoad, [](HWND d, WORD) { CmdSwitch(d); }},
-    {117, 117, kLoad | kDblClick, [](HWND d, WORD n) { CmdReplaceList(d, n); }},
-    {118, 118, kLoad, [](HWND d, WORD) { CmdDelete(d); }},
-    {120, 131, kAlways, [](HWND d, WORD) { CmdClassRadio(d); }},
-    {132, 132, kAlways, [](HWND d, WORD) { CmdOptions(d); }},
-    {133, 133, kLoad, [](HWND d, WORD) { CmdMaxAll(d); }},
-    {134, 134, kLoad, [](HWND d, WORD) { CmdInfo(d); }},
-    {135, 135, kEqp, [](HWND d, WORD) { CmdView(d); }},
-    {140, 140, kAlways, [](HWND d, WORD) { CmdLoad(d); }},
+    {IDOK, IDOK, kAlways, [](HWND d, WORD) { CmdExit(d); }},
+    {IDC_UNITS, IDC_UNITS, kLoad | kSelChange, [](HWND d, WORD) { CmdSelect(d); }},
+    {IDC_REPLACE, IDC_REPLACE, kLoad | kEqp, [](HWND d, WORD) { CmdReplace(d); }},
+    {IDC_SAVE, IDC_SAVE, kLoad, [](HWND d, WORD) { CmdSave(d); }},
+    {IDC_MAX, IDC_MAX, kLoad, [](HWND d, WORD) { CmdMax(d); }},
+    {IDC_CHANGE, IDC_CHANGE, kLoad | kEqp, [](HWND d, WORD) { CmdChange(d); }},
+    {IDC_SIDE, IDC_SIDE, kLoad, [](HWND d, WORD) { CmdSwitch(d); }},
+    {IDC_REPLACEMENTS, IDC_REPLACEMENTS, kLoad | kDblClick, [](HWND d, WORD n) { CmdReplaceList(d, n); }},
+    {IDC_DELETE, IDC_DELETE, kLoad, [](HWND d, WORD) { CmdDelete(d); }},
+    {IDC_INFANTRY, IDC_SHOW_ALL, kAlways, [](HWND d, WORD) { CmdClassRadio(d); }},
+    {IDC_OPTIONS, IDC_OPTIONS, kAlways, [](HWND d, WORD) { CmdOptions(d); }},
+    {IDC_MAXALL, IDC_MAXALL, kLoad, [](HWND d, WORD) { CmdMaxAll(d); }},
+    {IDC_INFO, IDC_INFO, kLoad, [](HWND d, WORD) { CmdInfo(d); }},
+    {IDC_VIEW, IDC_VIEW, kEqp, [](HWND d, WORD) { CmdView(d); }},
+    {IDC_LOAD, IDC_LOAD, kAlways, [](HWND d, WORD) { CmdLoad(d); }},
     // Never from inside a dialog or message box of another command.
-    {kOpenGiven, kOpenGiven, kAlways, [](HWND d, WORD) { if (g_commands == 1) OpenGiven(d); }},
+    {IDM_OPEN_GIVEN, IDM_OPEN_GIVEN, kAlways, [](HWND d, WORD) { if (g_commands == 1) OpenGiven(d); }},
 };
 
 
@@ -218,13 +219,17 @@ INT_PTR CALLBACK TVKDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg == WM_INITDIALOG) {
         hDlgEdit = dlg;
-        RequireControls(dlg, {1, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112,
-                              113, 114, 115, 116, 117, 118, 120, 121, 122, 123, 124, 125, 126,
-                              127, 128, 129, 130, 131, 132, 133, 134, 135, 140});
+        RequireControls(dlg, {IDOK, IDC_UNITS, IDC_EXPERIENCE, IDC_STRENGTH, IDC_FUEL, IDC_AMMO,
+                              IDC_ENTRENCHMENT, IDC_MOVES, IDC_XCOORD, IDC_YCOORD, IDC_PRESTIGE, IDC_REPLACE,
+                              IDC_SAVE, IDC_MAX, IDC_CHANGE, IDC_TRANSPORT, IDC_SIDE, IDC_REPLACEMENTS,
+                              IDC_DELETE, IDC_INFANTRY, IDC_TANK, IDC_RECON, IDC_ANTITANK, IDC_ARTILLERY,
+                              IDC_ANTIAIRCRAFT, IDC_AIRDEFENSE, IDC_FORTIFICATION, IDC_FIGHTER, IDC_TACBOMBER,
+                              IDC_LEVELBOMBER, IDC_SHOW_ALL, IDC_OPTIONS, IDC_MAXALL, IDC_INFO, IDC_VIEW,
+                              IDC_LOAD});
         InitLim();
-        CheckRadioButton(dlg, 120, 131, 120);
-        ListBoxList replaceList(dlg, 117);
-        GetList2(replaceList, static_cast<uint16_t>(CheckR(dlg, 120, 131)));
+        CheckRadioButton(dlg, IDC_INFANTRY, IDC_SHOW_ALL, IDC_INFANTRY);
+        ListBoxList replaceList(dlg, IDC_REPLACEMENTS);
+        GetList2(replaceList, static_cast<uint16_t>(CheckR(dlg, IDC_INFANTRY, IDC_SHOW_ALL)));
         // A saved game dropped on the dialog is loaded as Load would.
         DragAcceptFiles(dlg, TRUE);
         // A game handed over at start waits for the dialog to be up.
@@ -250,7 +255,7 @@ INT_PTR CALLBACK TVKDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
         }
         // A game handed over while the command had a dialog or message box
         // up is opened now that the dialog is free again.
-        if (g_commands == 0 && id != kOpenGiven)
+        if (g_commands == 0 && id != IDM_OPEN_GIVEN)
             OpenGivenLater();
         return TRUE;
     }

@@ -25,13 +25,13 @@ void LoadAndShow(HWND dlg, const char* path);
 void Add2List(HWND dlg, int side);
 // Number of units in the unit list (PosArr entries in use).
 int UnitCount(HWND dlg);
-// Boxes 102 to 109 and 115 from the record at CurPos.
+// Boxes IDC_EXPERIENCE to IDC_YCOORD and IDC_TRANSPORT from the record at CurPos.
 void ShowUnit(HWND dlg);
-// Box 115: the transport name of the record at rec (nothing while EQP is 0).
+// Box IDC_TRANSPORT: the transport name of the record at rec (nothing while EQP is 0).
 void ShowTrans(HWND dlg, uint16_t rec);
-// Box 110: the prestige of the shown side.
+// Box IDC_PRESTIGE: the prestige of the shown side.
 void ShowPrestige(HWND dlg);
-// Tests boxes 102 .. 102 + last; on the first failure shows "Illegal Value!",
+// Tests boxes IDC_EXPERIENCE .. IDC_EXPERIENCE + last; on the first failure shows "Illegal Value!",
 // focuses that box and returns 0. values receives the accepted numbers.
 int TestBoxes(HWND dlg, int last, long values[9]);
 // Stores the tested values into the record at CurPos (when a unit is
@@ -40,12 +40,12 @@ void WriteBack(HWND dlg, const long values[9], bool prestige);
 // Caption: the title followed by " - Axis" or " - Allies".
 void SetCaption(HWND dlg);
 
-// Boxes 102 to 109 and 115 from the record at rec (TestLim shows a unit
+// Boxes IDC_EXPERIENCE to IDC_YCOORD and IDC_TRANSPORT from the record at rec (TestLim shows a unit
 // before it becomes the selected one).
 void ShowUnitAt(HWND dlg, uint16_t rec);
 // Refills the unit list with the side AXIS, selects its first unit and shows
-// it and the side's prestige. While the side has no unit, boxes 102 to 109
-// and 115 are emptied and disabled.
+// it and the side's prestige. While the side has no unit, boxes IDC_EXPERIENCE to IDC_YCOORD
+// and IDC_TRANSPORT are emptied and disabled.
 void ShowSide(HWND dlg);
 // 1 when a loaded game holds changes no Save has written: in the image, or
 // typed into the boxes (their texts differ from what showing the selected

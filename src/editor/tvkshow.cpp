@@ -11,14 +11,15 @@
 #include "files/equipment.h"
 #include "files/savegame.h"
 #include "shell/eqplist.h"
+#include "resource.h"
 
 namespace {
 
-constexpr int kFirstBox = 102;   // box 102 + i belongs to Lim entry i
-constexpr int kPrestigeBox = 110;
-constexpr int kTransportBox = 115;
+constexpr int kFirstBox = IDC_EXPERIENCE;   // box IDC_EXPERIENCE + i belongs to Lim entry i
+constexpr int kPrestigeBox = IDC_PRESTIGE;
+constexpr int kTransportBox = IDC_TRANSPORT;
 
-// What showing the unit at rec puts into box 102 + i, for i from 0 to 7.
+// What showing the unit at rec puts into box IDC_EXPERIENCE + i, for i from 0 to 7.
 void UnitBoxText(uint16_t rec, int i, char out[16])
 {
     static constexpr UnitByteField kFields[8] = {U_EXPLOW, U_STRENGTH, U_FUEL, U_AMMO,
@@ -43,7 +44,7 @@ bool BoxShows(HWND dlg, int id, const char* expected)
 
 int UnitCount(HWND dlg)
 {
-    const LRESULT n = SendDlgItemMessage(dlg, 101, LB_GETCOUNT, 0, 0);
+    const LRESULT n = SendDlgItemMessage(dlg, IDC_UNITS, LB_GETCOUNT, 0, 0);
     return n < 0 ? 0 : static_cast<int>(n);
 }
 
@@ -51,7 +52,7 @@ void Add2List(HWND dlg, int side)
 {
     UnitSlot slots[kSlots];
     const int n = EnumSide(side, slots);
-    ListBoxList list(dlg, 101);
+    ListBoxList list(dlg, IDC_UNITS);
     list.Reset(n);
     for (int k = 0; k < n; ++k) {
         list.Add(slots[k].name);

@@ -8,6 +8,7 @@
 #include "settings/settings.h"
 #include "shell/app.h"
 #include "shell/chooser.h"
+#include "resource.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ int NewDlg(HWND owner)
 INT_PTR CALLBACK NEWDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg == WM_INITDIALOG) {
-        RequireControls(dlg, {1, 2, 101, 102});
+        RequireControls(dlg, {IDOK, IDCANCEL, IDC_NEW_PATH, IDC_NEW_BROWSE});
         // No control is given the focus.
         return FALSE;
     }
@@ -40,22 +41,22 @@ INT_PTR CALLBACK NEWDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
         return FALSE;
     char path[80] = "";
     switch (GET_WM_COMMAND_ID(wParam, lParam)) {
-    case 102:
+    case IDC_NEW_BROWSE:
         if (!OpenFileName(path, kEqpFilter))
             return FALSE;
         // The name counts in all capitals or all small letters only.
         if (std::strstr(path, "ZEVOZIDI.EQP") || std::strstr(path, "zevozidi.eqp"))
             NewAccept = 1;
-        SetDlgItemText(dlg, 101, path);
+        SetDlgItemText(dlg, IDC_NEW_PATH, path);
         return FALSE;
-    case 1:
+    case IDOK:
         if (!NewAccept)
             return FALSE;
-        GetDlgItemText(dlg, 101, szEqpName, sizeof szEqpName);
+        GetDlgItemText(dlg, IDC_NEW_PATH, szEqpName, sizeof szEqpName);
         DefMax();
         EndDialog(dlg, 1);
         return TRUE;
-    case 2:
+    case IDCANCEL:
         EndDialog(dlg, 0);
         return TRUE;
     }
@@ -70,16 +71,16 @@ int UnableDlg(HWND owner)
 INT_PTR CALLBACK UNABLEDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg == WM_INITDIALOG) {
-        RequireControls(dlg, {1, 2, 101, 102});
-        SetDlgItemText(dlg, 102, szEqpName);
+        RequireControls(dlg, {IDOK, IDCANCEL, IDC_UNABLE_BROWSE, IDC_UNABLE_PATH});
+        SetDlgItemText(dlg, IDC_UNABLE_PATH, szEqpName);
         return FALSE;
     }
     if (msg != WM_COMMAND)
         return FALSE;
     char path[80] = "";
     switch (GET_WM_COMMAND_ID(wParam, lParam)) {
-    case 1:
-        GetDlgItemText(dlg, 102, path, sizeof path);
+    case IDOK:
+        GetDlgItemText(dlg, IDC_UNABLE_PATH, path, sizeof path);
         if (!LoadEQP(path)) {
             // A file another program holds is there: "not found" would send
             // the player looking for it.
@@ -92,14 +93,14 @@ INT_PTR CALLBACK UNABLEDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
         std::memcpy(szEqpName, path, sizeof szEqpName);
         EndDialog(dlg, 1);
         return TRUE;
-    case 2:
+    case IDCANCEL:
         MessageBox(dlg, "Some features will not work", "Note", MB_ICONEXCLAMATION | MB_OK);
         EndDialog(dlg, 0);
         return TRUE;
-    case 101:
+    case IDC_UNABLE_BROWSE:
         // Nothing is loaded and the name is not tested until Retry.
         if (OpenFileName(path, kEqpFilter))
-            SetDlgItemText(dlg, 102, path);
+            SetDlgItemText(dlg, IDC_UNABLE_PATH, path);
         return FALSE;
     }
     return FALSE;

@@ -9,10 +9,11 @@
 #include "shell/app.h"
 #include "settings/settings.h"
 #include "shell/chooser.h"
+#include "resource.h"
 
 namespace {
 
-// Boxes 103 to 116 and the record byte each shows.
+// Boxes IDC_STAT_VAL to IDC_STAT_CD and the record byte each shows.
 constexpr int kStatByte[14] = {41, 36, 33, 37, 38, 31, 32, 21, 22, 23, 24, 25, 26, 27};
 constexpr int kDateHigh = 46, kDateLow = 47, kTargetType = 28;
 // The last record byte the boxes show; a record that does not reach it
@@ -21,13 +22,13 @@ constexpr int kLastShown = 47;
 
 void ClearStats(HWND dlg)
 {
-    for (int id = 102; id <= 117; ++id)
+    for (int id = IDC_STAT_DATE; id <= IDC_STAT_TT; ++id)
         SetDlgItemText(dlg, id, "");
 }
 
 void FillViewList(HWND dlg, int filter)
 {
-    ListBoxList list(dlg, 101);
+    ListBoxList list(dlg, IDC_STAT_LIST);
     GetViewList(list, static_cast<uint16_t>(filter));
 }
 
@@ -35,14 +36,14 @@ void FillViewList(HWND dlg, int filter)
 
 void ShowStats(HWND dlg)
 {
-    const LRESULT sel = SendDlgItemMessage(dlg, 101, LB_GETCURSEL, 0, 0);
-    const LRESULT len = sel == LB_ERR ? -1 : SendDlgItemMessage(dlg, 101, LB_GETTEXTLEN, sel, 0);
+    const LRESULT sel = SendDlgItemMessage(dlg, IDC_STAT_LIST, LB_GETCURSEL, 0, 0);
+    const LRESULT len = sel == LB_ERR ? -1 : SendDlgItemMessage(dlg, IDC_STAT_LIST, LB_GETTEXTLEN, sel, 0);
     char text[64];
     if (len < 0 || len >= static_cast<LRESULT>(sizeof text)) {
         ClearStats(dlg);
         return;
     }
-    SendDlgItemMessage(dlg, 101, LB_GETTEXT, sel, reinterpret_cast<LPARAM>(text));
+    SendDlgItemMessage(dlg, IDC_STAT_LIST, LB_GETTEXT, sel, reinterpret_cast<LPARAM>(text));
     // By name, not by list position: of two equal names the lower entry counts.
     const int e = FindEqp(text);
     if (e < 0 || EqpStat(e, kLastShown) < 0) {
@@ -51,18 +52,18 @@ void ShowStats(HWND dlg)
     }
     char buf[16];
     std::snprintf(buf, sizeof buf, "%d/%d", EqpStat(e, kDateHigh), EqpStat(e, kDateLow));
-    SetDlgItemText(dlg, 102, buf);
+    SetDlgItemText(dlg, IDC_STAT_DATE, buf);
     for (int i = 0; i < 14; ++i) {
         std::snprintf(buf, sizeof buf, "%d", EqpStat(e, kStatByte[i]));
-        SetDlgItemText(dlg, 103 + i, buf);
+        SetDlgItemText(dlg, IDC_STAT_VAL + i, buf);
     }
     // Target types 0 to 3 have names; any other code is shown as its number.
     const int tt = EqpStat(e, kTargetType);
     if (tt >= 0 && tt <= 3)
-        SetDlgItemText(dlg, 117, kTargetNames[tt]);
+        SetDlgItemText(dlg, IDC_STAT_TT, kTargetNames[tt]);
     else {
         std::snprintf(buf, sizeof buf, "%d", tt);
-        SetDlgItemText(dlg, 117, buf);
+        SetDlgItemText(dlg, IDC_STAT_TT, buf);
     }
 }
 
@@ -74,9 +75,13 @@ int View(HWND owner)
 INT_PTR CALLBACK VIEWDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg == WM_INITDIALOG) {
-        RequireControls(dlg, {1, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112,
-                              113, 114, 115, 116, 117, 119, 120, 121, 122, 123, 124, 125, 126,
-                              127, 128, 129, 130, 131, 132, 133, 134, 135, 136, 137});
+        RequireControls(dlg, {IDOK, IDC_STAT_LIST, IDC_STAT_DATE, IDC_STAT_VAL, IDC_STAT_MVT, IDC_STAT_SPT,
+                              IDC_STAT_FUEL, IDC_STAT_AMM, IDC_STAT_INT, IDC_STAT_RNG, IDC_STAT_SA,
+                              IDC_STAT_HA, IDC_STAT_AA, IDC_STAT_NA, IDC_STAT_GD, IDC_STAT_AD, IDC_STAT_CD,
+                              IDC_STAT_TT, IDC_STAT_GROUP, IDC_INFANTRY, IDC_TANK, IDC_RECON, IDC_ANTITANK,
+                              IDC_ARTILLERY, IDC_ANTIAIRCRAFT, IDC_AIRDEFENSE, IDC_FORTIFICATION, IDC_FIGHTER,
+                              IDC_TACBOMBER, IDC_LEVELBOMBER, IDC_SUBMARINE, IDC_DESTROYER, IDC_CAPITALSHIP,
+                              IDC_CARRIER, IDC_LANDTRANSPORT, IDC_AIRTRANSPORT, IDC_ALL});
         if (!LoadAllEqp()) {
             // Closes through OK as soon as the dialog's loop runs; no message,
             // but for a file another program holds: it is there, and the
@@ -86,7 +91,7 @@ INT_PTR CALLBACK VIEWDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
             PostMessage(dlg, WM_COMMAND, GET_WM_COMMAND_MPS(IDOK, GetDlgItem(dlg, IDOK), BN_CLICKED));
             return FALSE;
         }
-        CheckRadioButton(dlg, 120, 137, 120);
+        CheckRadioButton(dlg, IDC_INFANTRY, IDC_ALL, IDC_INFANTRY);
         FillViewList(dlg, 0);
         ShowStats(dlg);
         return TRUE;
@@ -94,17 +99,17 @@ INT_PTR CALLBACK VIEWDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
     if (msg != WM_COMMAND)
         return FALSE;
     const int id = GET_WM_COMMAND_ID(wParam, lParam);
-    if (id >= 120 && id <= 137) {
-        FillViewList(dlg, CheckR(dlg, 120, 137));
+    if (id >= IDC_INFANTRY && id <= IDC_ALL) {
+        FillViewList(dlg, CheckR(dlg, IDC_INFANTRY, IDC_ALL));
         ShowStats(dlg);
         return TRUE;
     }
     switch (id) {
-    case 1:
+    case IDOK:
         FreeAllEqp();
         EndDialog(dlg, 1);
         return TRUE;
-    case 101:
+    case IDC_STAT_LIST:
         if (GET_WM_COMMAND_CMD(wParam, lParam) == LBN_SELCHANGE)
             ShowStats(dlg);
         return TRUE;
