@@ -6,7 +6,7 @@
 //
 //   dlg2rc TEMPLATE.dlg OUTPUT.rc
 //
-// Built for the machine that builds (bench/dlg2rc/CMakeLists.txt), with the
+// Built for the machine that builds (tools/host/CMakeLists.txt), with the
 // editor's own template parser.
 #include "platform/dlgparse.h"
 #include "platform/win32/styles.h"

@@ -39,6 +39,20 @@ configure_file(resources/redar.rc.in ${CMAKE_BINARY_DIR}/redar.rc @ONLY)
 set_source_files_properties(${CMAKE_BINARY_DIR}/redar.rc PROPERTIES
   OBJECT_DEPENDS "${REDAR_DIALOGS};${REDAR_RES}/icon.ico;${REDAR_MANIFEST}")
 
+# The tools the build runs, built for this machine (tools/host).
+include(ExternalProject)
+set(REDAR_HOST_TOOLS ${CMAKE_BINARY_DIR}/host-tools)
+ExternalProject_Add(host_tools
+  SOURCE_DIR ${PROJECT_SOURCE_DIR}/tools/host
+  BINARY_DIR ${REDAR_HOST_TOOLS}
+  CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release
+  INSTALL_COMMAND ""
+  BUILD_ALWAYS ON
+  BUILD_BYPRODUCTS ${REDAR_HOST_TOOLS}/check-templates ${REDAR_HOST_TOOLS}/dlg2rc)
+include(cmake/templates.cmake)
+redar_check_templates(${REDAR_HOST_TOOLS}/check-templates host_tools redar_gui)
+set(REDAR_DLG2RC ${REDAR_HOST_TOOLS}/dlg2rc)
+
 add_executable(redar WIN32 src/platform/entry/win32.cpp ${CMAKE_BINARY_DIR}/redar.rc)
 set_target_properties(redar PROPERTIES OUTPUT_NAME "REDAR" SUFFIX ".EXE")
 target_link_libraries(redar PRIVATE redar_gui)
@@ -67,21 +81,12 @@ if(BUILD_TESTING)
   # Wine's own start of a dialog program, for bench/startup_wine.sh.
   add_executable(bare_dialog WIN32 bench/bare_dialog_win.cpp)
   # The main dialog as a plain Win32 program, its template compiled as a
-  # DIALOGEX resource, for bench/startup_wine.sh: bench/dlg2rc.cpp, built
-  # for this machine, writes the resource script from the template.
-  include(ExternalProject)
-  set(REDAR_DLG2RC ${CMAKE_BINARY_DIR}/dlg2rc-host/dlg2rc)
-  ExternalProject_Add(dlg2rc_host
-    SOURCE_DIR ${PROJECT_SOURCE_DIR}/bench/dlg2rc
-    BINARY_DIR ${CMAKE_BINARY_DIR}/dlg2rc-host
-    CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release
-    INSTALL_COMMAND ""
-    BUILD_ALWAYS ON
-    BUILD_BYPRODUCTS ${REDAR_DLG2RC})
+  # DIALOGEX resource, for bench/startup_wine.sh: dlg2rc, one of the host
+  # tools, writes the resource script from the template.
   set(REDAR_PLAIN_RC ${CMAKE_BINARY_DIR}/plain_dialog_win.rc)
   add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/tarvok2_dialogex.rc
     COMMAND ${REDAR_DLG2RC} ${REDAR_RES}/Tarvok2.dlg ${CMAKE_BINARY_DIR}/tarvok2_dialogex.rc
-    DEPENDS dlg2rc_host ${REDAR_DLG2RC} ${REDAR_RES}/Tarvok2.dlg
+    DEPENDS host_tools ${REDAR_DLG2RC} ${REDAR_RES}/Tarvok2.dlg
     COMMENT "DIALOGEX resource from resources/Tarvok2.dlg")
   file(CONFIGURE OUTPUT ${REDAR_PLAIN_RC} CONTENT
     "#include \"${CMAKE_BINARY_DIR}/tarvok2_dialogex.rc\"\n1 24 \"${REDAR_MANIFEST}\"\n")
