@@ -18,6 +18,7 @@
 #include "files/equipment.h"
 #include "generator/generator.h"
 #include "player.h"
+#include "resource.h"
 #include "settings/settings.h"
 
 namespace {
@@ -78,13 +79,13 @@ int main(int argc, char** argv)
 
     const QString err = Player::play([] { TvkEdit(nullptr); }, [&](Player& p) {
         p.waitDialog(QStringLiteral("Axis"));
-        Switch(p, "main dialog", 131, 120, 117, rounds);
-        p.click(135);
+        Switch(p, "main dialog", IDC_SHOW_ALL, IDC_INFANTRY, IDC_REPLACEMENTS, rounds);
+        p.click(IDC_VIEW);
         p.waitDialog(QStringLiteral("View Statistics"));
-        Switch(p, "View Statistics", 137, 120, 101, rounds);
-        p.click(1);
+        Switch(p, "View Statistics", IDC_ALL, IDC_INFANTRY, IDC_STAT_LIST, rounds);
+        p.click(IDOK);
         p.waitDialog(QStringLiteral("Axis"));
-        p.click(1);
+        p.click(IDOK);
         p.waitClosed();
     });
     if (!err.isEmpty()) {

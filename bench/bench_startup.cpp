@@ -30,6 +30,7 @@
 #include "generator/generator.h"
 #include "platform/qt/dlgtemplate.h"
 #include "player.h"
+#include "resource.h"
 #include "settings/settings.h"
 #include "shell/app.h"
 
@@ -112,12 +113,12 @@ int main(int argc, char** argv)
         double load = -1;
         const double start = UntilShown([&] { WINMAIN(&app, nullptr, "", 1); }, [&](QWidget* dlg) {
             ChooseGameFile = ChooseAtOnce;
-            load = Elapsed([&] { SendMessage(dlg, WM_COMMAND, 140, 0); });
+            load = Elapsed([&] { SendMessage(dlg, WM_COMMAND, IDC_LOAD, 0); });
             char text[16] = "";
-            GetDlgItemText(dlg, 102, text, sizeof text);
+            GetDlgItemText(dlg, IDC_EXPERIENCE, text, sizeof text);
             if (!text[0])
                 load = -1;
-            SendMessage(dlg, WM_COMMAND, 1, 0);
+            SendMessage(dlg, WM_COMMAND, IDOK, 0);
         });
         // The quit request WINMAIN leaves behind stops every modal loop
         // until the application's own loop has taken it.

@@ -13,6 +13,8 @@
 // wait ends once the fill is over.
 #include <windows.h>
 
+#include "resource.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -158,14 +160,14 @@ int main(int argc, char** argv)
     CloseHandle(pi.hThread);
 
     HWND editor = WaitDialog(pi.dwProcessId, L"Axis");
-    Switch(editor, "main dialog", 131, 120, 117, rounds);
-    PostMessageW(GetDlgItem(editor, 135), BM_CLICK, 0, 0);
+    Switch(editor, "main dialog", IDC_SHOW_ALL, IDC_INFANTRY, IDC_REPLACEMENTS, rounds);
+    PostMessageW(GetDlgItem(editor, IDC_VIEW), BM_CLICK, 0, 0);
     HWND view = WaitDialog(pi.dwProcessId, L"View Statistics");
-    Switch(view, "View Statistics", 137, 120, 101, rounds);
-    PostMessageW(GetDlgItem(view, 1), BM_CLICK, 0, 0);
+    Switch(view, "View Statistics", IDC_ALL, IDC_INFANTRY, IDC_STAT_LIST, rounds);
+    PostMessageW(GetDlgItem(view, IDOK), BM_CLICK, 0, 0);
     for (int i = 0; i < 50 && IsWindow(view); ++i)
         Sleep(100);
-    PostMessageW(GetDlgItem(editor, 1), BM_CLICK, 0, 0);
+    PostMessageW(GetDlgItem(editor, IDOK), BM_CLICK, 0, 0);
     if (WaitForSingleObject(pi.hProcess, 10000) != WAIT_OBJECT_0) {
         TerminateProcess(pi.hProcess, 1);
         WaitForSingleObject(pi.hProcess, 5000);

@@ -9,6 +9,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "resource.h"
+
 #include <cstdio>
 
 namespace {
@@ -40,11 +42,11 @@ void FillInfantry(HWND list)
 INT_PTR CALLBACK Proc(HWND dlg, UINT msg, WPARAM wParam, LPARAM)
 {
     if (msg == WM_INITDIALOG) {
-        CheckRadioButton(dlg, 120, 131, 120);
-        FillInfantry(GetDlgItem(dlg, 117));
+        CheckRadioButton(dlg, IDC_INFANTRY, IDC_SHOW_ALL, IDC_INFANTRY);
+        FillInfantry(GetDlgItem(dlg, IDC_REPLACEMENTS));
         return TRUE;
     }
-    if (msg == WM_COMMAND && LOWORD(wParam) == 1) {
+    if (msg == WM_COMMAND && LOWORD(wParam) == IDOK) {
         EndDialog(dlg, 0);
         return TRUE;
     }

@@ -96,9 +96,11 @@ if(BUILD_TESTING)
     ${CMAKE_BINARY_DIR}/tarvok2_dialogex.rc)
   set_source_files_properties(${CMAKE_BINARY_DIR}/tarvok2_dialogex.rc PROPERTIES HEADER_FILE_ONLY ON)
   target_link_libraries(plain_dialog_win PRIVATE comctl32)
+  target_include_directories(plain_dialog_win PRIVATE ${PROJECT_SOURCE_DIR}/resources)
   # The class-switch timer for bench/classswitch.sh.
   add_executable(classswitch_win bench/classswitch_win.cpp)
   target_link_libraries(classswitch_win PRIVATE user32)
+  target_include_directories(classswitch_win PRIVATE ${PROJECT_SOURCE_DIR}/resources)
   # The program as a whole, driven through Win32 messages.
   if(EXISTS ${PROJECT_SOURCE_DIR}/tests/wine/CMakeLists.txt)
     add_subdirectory(tests/wine)

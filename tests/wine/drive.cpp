@@ -37,6 +37,8 @@
 
 #include "files/savegame.h"
 #include "generator/generator.h"
+// The controls' names, before the keyboard table that goes by them.
+#include "resource.h"
 #include "keywalks.h"
 #include "platform/dlgparse.h"
 
@@ -675,7 +677,7 @@ std::vector<std::wstring> NamesOfClass(int cls)
     return names;
 }
 
-// What View Statistics shows in boxes 102 to 117 for an entry.
+// What View Statistics shows in boxes IDC_STAT_DATE to IDC_STAT_TT for an entry.
 std::vector<std::wstring> StatBoxes(int entry)
 {
     const uint8_t* s = Catalogue()[static_cast<size_t>(entry)].stats;
@@ -706,7 +708,8 @@ std::vector<std::wstring> Names(const std::vector<gen::Unit>& units)
     return names;
 }
 
-// Boxes 102 to 109: experience, strength, fuel, ammo, ent, move, x, y.
+// Boxes IDC_EXPERIENCE to IDC_YCOORD: experience, strength, fuel, ammo, ent,
+// move, x, y.
 std::vector<std::wstring> UnitBoxes(const gen::Unit& u)
 {
     return {Num(u.exp), Num(u.strength), Num(u.fuel), Num(u.ammo),
@@ -743,9 +746,10 @@ struct Expected {
 void CheckUnitShown(const Dialog& main, const std::vector<gen::Unit>& side, int rowIndex, const std::string& what)
 {
     const gen::Unit& u = side.at(static_cast<size_t>(rowIndex));
-    CheckEq(what + ": the selected unit", static_cast<long>(main.current(101)), static_cast<long>(rowIndex));
-    CheckEq(what + ": boxes 102 to 109 of " + Q(W(u.name)), main.texts(102, 109), UnitBoxes(u));
-    CheckEq(what + ": the Transport box", main.text(115), TransportName(u.transport));
+    CheckEq(what + ": the selected unit", static_cast<long>(main.current(IDC_UNITS)), static_cast<long>(rowIndex));
+    CheckEq(what + ": boxes IDC_EXPERIENCE to IDC_YCOORD of " + Q(W(u.name)), main.texts(IDC_EXPERIENCE, IDC_YCOORD),
+            UnitBoxes(u));
+    CheckEq(what + ": the Transport box", main.text(IDC_TRANSPORT), TransportName(u.transport));
 }
 
 // ---- the run ---------------------------------------------------------------------
@@ -831,6 +835,37 @@ const std::wstring kGameFilter = L"Saved Games (*.sv*)";
 
 // ---- keyboard and screen readers ------------------------------------------------
 
+// Template text (UTF-8) as a wide string.
+std::wstring FromUtf8(const std::string& s)
+{
+    std::wstring w(s.size() + 1, L'\0');
+    const int n = MultiByteToWideChar(CP_UTF8, 0, s.c_str(), -1, w.data(), static_cast<int>(w.size()));
+    w.resize(n > 0 ? static_cast<size_t>(n - 1) : 0);
+    return w;
+}
+
+// The template of a dialog, read from the sources by the program's parser.
+DlgTemplate SourceTemplate(const std::string& name)
+{
+    const std::string path = WindowsPath(REDAR_RESOURCES) + "\\" + name + ".dlg";
+    const gen::Bytes bytes = gen::ReadFile(path);
+    DlgTemplate t;
+    std::string error;
+    if (bytes.empty() || !ParseTemplate(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), name, &t, &error))
+        Fail("cannot read the template " + path + ": " + error);
+    return t;
+}
+
+// The name a template gives a control of its dialog, for messages; the
+// number for a value it names no control by (0: no control).
+std::string NameIn(const DlgTemplate& t, int id)
+{
+    for (const DlgControl& c : t.controls)
+        if (c.id == id && c.id != IDC_STATIC)
+            return c.name;
+    return std::to_string(id);
+}
+
 // Plays a walk of the keyboard table (tests/keywalks.h, the same as the Qt
 // edition's): the focus at the opening (unless opened is false), the ring
 // by Tab, then Tab on to the radio group and the arrows in it; follows
@@ -840,22 +875,23 @@ void PlayWalk(const Dialog& d, const keywalk::Walk& walk, bool opened = true,
               const std::function<bool(int)>& follows = {})
 {
     const std::string name = walk.templ;
+    const DlgTemplate t = SourceTemplate(name);
     if (walk.first && opened) {
         if (!WaitUntil([&] { return d.focusId() == walk.first; }))
             Report(Is("the focus when " + name + " opens", static_cast<long>(d.focusId()), static_cast<long>(walk.first)));
     }
     d.focus(walk.ring.front());
-    std::vector<int> forward{d.focusId()}, want(walk.ring);
+    std::vector<int> forward{d.focusId()}, want(walk.ring.begin(), walk.ring.end());
     want.push_back(walk.ring.front());
     for (size_t i = 0; i < walk.ring.size(); ++i) {
         d.key(VK_TAB);
         WaitUntil([&] { return d.focusId() == want[i + 1]; }, 2000);
         forward.push_back(d.focusId());
     }
-    auto text = [](const std::vector<int>& ids) {
+    auto text = [&](const std::vector<int>& ids) {
         std::string s;
         for (int id : ids)
-            s += (s.empty() ? "" : ",") + std::to_string(id);
+            s += (s.empty() ? "" : ",") + NameIn(t, id);
         return s;
     };
     if (forward != want)
@@ -870,8 +906,8 @@ void PlayWalk(const Dialog& d, const keywalk::Walk& walk, bool opened = true,
         CheckEq(name + ": the focus before an arrow", static_cast<long>(d.focusId()), static_cast<long>(a.from));
         d.key(a.down ? VK_DOWN : VK_UP);
         if (!WaitUntil([&] { return d.focusId() == a.to && d.checked(a.to) && (!follows || follows(a.to)); }))
-            Fail(name + ": " + (a.down ? "Down" : "Up") + " from " + std::to_string(a.from) + " gave the focus to " +
-                 std::to_string(d.focusId()) + (d.checked(a.to) ? "" : ", " + std::to_string(a.to) + " not checked") +
+            Fail(name + ": " + (a.down ? "Down" : "Up") + " from " + NameIn(t, a.from) + " gave the focus to " +
+                 NameIn(t, d.focusId()) + (d.checked(a.to) ? "" : ", " + NameIn(t, a.to) + " not checked") +
                  (follows && !follows(a.to) ? ", the list not of that class" : ""));
     }
 }
@@ -906,27 +942,6 @@ std::wstring AccessibleName(HWND control)
     return name;
 }
 
-// Template text (UTF-8) as a wide string.
-std::wstring FromUtf8(const std::string& s)
-{
-    std::wstring w(s.size() + 1, L'\0');
-    const int n = MultiByteToWideChar(CP_UTF8, 0, s.c_str(), -1, w.data(), static_cast<int>(w.size()));
-    w.resize(n > 0 ? static_cast<size_t>(n - 1) : 0);
-    return w;
-}
-
-// The template of a dialog, read from the sources by the program's parser.
-DlgTemplate SourceTemplate(const std::string& name)
-{
-    const std::string path = WindowsPath(REDAR_RESOURCES) + "\\" + name + ".dlg";
-    const gen::Bytes bytes = gen::ReadFile(path);
-    DlgTemplate t;
-    std::string error;
-    if (bytes.empty() || !ParseTemplate(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), name, &t, &error))
-        Fail("cannot read the template " + path + ": " + error);
-    return t;
-}
-
 // Every edit box and list of the dialog carries the name the Linux edition
 // gives it: where Active Accessibility answers, by its answer; otherwise by
 // the rule it goes by, the static text just before the control in the
@@ -950,18 +965,18 @@ void CheckScreenReaderNames(const Dialog& d, const std::string& templ)
             told = true;
         }
         if (!asked.empty()) {
-            CheckEq(templ + ": the name of control " + std::to_string(c.id), asked, want);
+            CheckEq(templ + ": the name of control " + c.name, asked, want);
             continue;
         }
         const bool byOrder = c.label >= 0 && t.controls[static_cast<size_t>(c.label)].kind == DlgControl::Text;
         if (!byOrder) {
-            annotated.push_back(std::to_string(c.id));
+            annotated.push_back(c.name);
             continue;
         }
         const HWND before = GetWindow(control, GW_HWNDPREV);
         const std::wstring label = FromUtf8(t.controls[static_cast<size_t>(c.label)].text);
         if (!before || ClassOf(before) != "Static" || Text(before) != label)
-            Report(templ + ": control " + std::to_string(c.id) + " has not its label " + Q(label) + " just before it (" +
+            Report(templ + ": control " + c.name + " has not its label " + Q(label) + " just before it (" +
                    (before ? ClassOf(before) + " " + Q(Text(before)) : std::string("nothing")) + ")");
     }
     if (!annotated.empty()) {
@@ -982,16 +997,16 @@ HWND FirstStart(Program& prog, const World& w)
     Dialog setup(prog.Wait(kNewCaption, kFirstWindowMs));
     PlayWalk(setup, keywalk::kNew);
     CheckScreenReaderNames(setup, "New");
-    CheckEq("the path box before Browse", setup.text(101), std::wstring());
+    CheckEq("the path box before Browse", setup.text(IDC_NEW_PATH), std::wstring());
     // Ok before any Browse is ignored: the dialog is still there for the
     // Browse that follows.
-    setup.click(1);
-    setup.click(102);
+    setup.click(IDOK);
+    setup.click(IDC_NEW_BROWSE);
     Choose(prog, setup.hwnd(), w.eqp, kEqpFilter, std::wstring());
     Check(IsWindowVisible(setup.hwnd()) != FALSE, "Ok before any Browse closed the dialog");
-    if (!WaitUntil([&] { return setup.text(101) == W(w.eqp); }))
-        Report(Is("the path box after Browse", setup.text(101), W(w.eqp)));
-    setup.click(1);
+    if (!WaitUntil([&] { return setup.text(IDC_NEW_PATH) == W(w.eqp); }))
+        Report(Is("the path box after Browse", setup.text(IDC_NEW_PATH), W(w.eqp)));
+    setup.click(IDOK);
     const HWND main = prog.Wait(L"Axis");
     prog.WaitGone(setup.hwnd(), "the New Installation dialog");
     const Dialog opened(main);
@@ -1007,18 +1022,18 @@ void LoadGame(const Program& prog, const Dialog& main, const World& w)
 {
     Begin("load");
     const Dialog& d = main;
-    CheckEq("the list before Load", static_cast<long>(d.count(101)), 0L);
-    CheckEq("the side button", d.text(116), std::wstring(L"Allies >>"));
-    d.click(140);
+    CheckEq("the list before Load", static_cast<long>(d.count(IDC_UNITS)), 0L);
+    CheckEq("the side button", d.text(IDC_SIDE), std::wstring(L"Allies >>"));
+    d.click(IDC_LOAD);
     // The first Load opens where the catalogue was found.
     Choose(prog, main.hwnd(), w.game, kGameFilter, LastPart(w.dat));
     const std::wstring caption = W(w.typical.title) + L" - Axis";
     if (!WaitUntil([&] { return d.caption() == caption; }))
         Fail(Is("the caption after Load", d.caption(), caption) + "; " + prog.Shown());
     const auto axis = Side(w.typical, true);
-    CheckEq("the unit list", d.rows(101), Names(axis));
+    CheckEq("the unit list", d.rows(IDC_UNITS), Names(axis));
     CheckUnitShown(d, axis, 0, "after Load");
-    CheckEq("the Prestige box", d.text(110), Num(w.typical.axisPrestige));
+    CheckEq("the Prestige box", d.text(IDC_PRESTIGE), Num(w.typical.axisPrestige));
     End();
 }
 
@@ -1028,24 +1043,24 @@ void RefusedValue(const Program& prog, const Dialog& main, const World& w)
 {
     Begin("refused value");
     const auto axis = Side(w.typical, true);
-    main.type(102, L"600");
-    main.select(101, 1);
+    main.type(IDC_EXPERIENCE, L"600");
+    main.select(IDC_UNITS, 1);
     Answer(prog, ExpectMessage(prog, L"Error", L"Illegal Value!"), IDOK);
     // Back on the box that was refused, the unit left selected, the text kept.
-    if (!WaitUntil([&] { return main.focusId() == 102; }))
-        Report(Is("the focus after the message", static_cast<long>(main.focusId()), 102L));
-    CheckEq("the selected unit after the message", static_cast<long>(main.current(101)), 0L);
-    CheckEq("the Experience box after the message", main.text(102), std::wstring(L"600"));
+    if (!WaitUntil([&] { return main.focusId() == IDC_EXPERIENCE; }))
+        Report(Is("the focus after the message", static_cast<long>(main.focusId()), static_cast<long>(IDC_EXPERIENCE)));
+    CheckEq("the selected unit after the message", static_cast<long>(main.current(IDC_UNITS)), 0L);
+    CheckEq("the Experience box after the message", main.text(IDC_EXPERIENCE), std::wstring(L"600"));
 
-    main.type(102, L"200");
-    main.type(110, L"2500");
-    main.select(101, 1);
-    if (!WaitUntil([&] { return main.texts(102, 109) == UnitBoxes(axis[1]); }))
-        Report(Is("boxes 102 to 109 after selecting " + Q(W(axis[1].name)), main.texts(102, 109),
-                  UnitBoxes(axis[1])));
+    main.type(IDC_EXPERIENCE, L"200");
+    main.type(IDC_PRESTIGE, L"2500");
+    main.select(IDC_UNITS, 1);
+    if (!WaitUntil([&] { return main.texts(IDC_EXPERIENCE, IDC_YCOORD) == UnitBoxes(axis[1]); }))
+        Report(Is("boxes IDC_EXPERIENCE to IDC_YCOORD after selecting " + Q(W(axis[1].name)),
+                  main.texts(IDC_EXPERIENCE, IDC_YCOORD), UnitBoxes(axis[1])));
     CheckUnitShown(main, axis, 1, "after the good value");
     Check(!prog.Find(L"Error"), "a message came up for a value in range");
-    CheckEq("the Prestige box", main.text(110), std::wstring(L"2500"));
+    CheckEq("the Prestige box", main.text(IDC_PRESTIGE), std::wstring(L"2500"));
     End();
 }
 
@@ -1060,7 +1075,7 @@ void SaveGame(const Program& prog, const Dialog& main, const World& w)
     Check(before.empty(), "the file before Save: " + before);
     want.exp(RecordOf(size, Side(w.typical, true)[0]), 200);
     want.word(size - 3751, 2500);
-    main.click(112);
+    main.click(IDC_SAVE);
     CheckFile("after Save", w.game, want.bytes);
     // Once the program answers again the command is over: no message came.
     main.caption();
@@ -1085,9 +1100,9 @@ void LongPathRefused(const Program& prog, const Dialog& main, const World& w)
     if (!MakeFolder(folder) || !gen::WriteFile(path, gen::MakeGame(w.offMap)))
         Fail("cannot write " + path);
     const std::wstring caption = W(w.typical.title) + L" - Axis";
-    const auto rows = main.rows(101);
+    const auto rows = main.rows(IDC_UNITS);
 
-    main.click(140);
+    main.click(IDC_LOAD);
     TypeAndOpen(prog.Wait(L"Open"), W(path));
     const Message m = ExpectMessage(prog, L"Error",
                                     L"The path of this file is too long: at most 79 characters can be used.\n"
@@ -1099,7 +1114,7 @@ void LongPathRefused(const Program& prog, const Dialog& main, const World& w)
     PostMessageW(again, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(again, IDCANCEL)));
     prog.WaitGone(again, "the File Open chooser");
     CheckEq("the caption after the refusal", main.caption(), caption);
-    CheckEq("the unit list after the refusal", main.rows(101), rows);
+    CheckEq("the unit list after the refusal", main.rows(IDC_UNITS), rows);
     End();
 }
 
@@ -1111,31 +1126,31 @@ void RefusedSwitch(const Program& prog, const Dialog& main, const World& w)
     const auto axis = Side(w.offMap, true);
     const auto allies = Side(w.offMap, false);
     const std::wstring axisCaption = W(w.offMap.title) + L" - Axis";
-    main.click(140);
+    main.click(IDC_LOAD);
     Choose(prog, main.hwnd(), w.edge, kGameFilter, LastPart(w.dat));
     if (!WaitUntil([&] { return main.caption() == axisCaption; }))
         Fail(Is("the caption after Load", main.caption(), axisCaption) + "; " + prog.Shown());
-    CheckEq("the unit list", main.rows(101), Names(axis));
+    CheckEq("the unit list", main.rows(IDC_UNITS), Names(axis));
 
-    main.click(116);
+    main.click(IDC_SIDE);
     Answer(prog, ExpectMessage(prog, L"Error", L"Illegal Value!\n"), IDOK);
-    if (!WaitUntil([&] { return main.focusId() == 108; }))
-        Report(Is("the focus after the message", static_cast<long>(main.focusId()), 108L));
+    if (!WaitUntil([&] { return main.focusId() == IDC_XCOORD; }))
+        Report(Is("the focus after the message", static_cast<long>(main.focusId()), static_cast<long>(IDC_XCOORD)));
     CheckUnitShown(main, axis, kOffMapRow, "the unit off the map");
-    CheckEq("the X box", main.text(108), Num(kOffMapX));
+    CheckEq("the X box", main.text(IDC_XCOORD), Num(kOffMapX));
     CheckEq("the caption", main.caption(), axisCaption);
-    CheckEq("the side button", main.text(116), std::wstring(L"Allies >>"));
-    CheckEq("the unit list", main.rows(101), Names(axis));
+    CheckEq("the side button", main.text(IDC_SIDE), std::wstring(L"Allies >>"));
+    CheckEq("the unit list", main.rows(IDC_UNITS), Names(axis));
 
-    main.type(108, L"7");
-    main.click(116);
+    main.type(IDC_XCOORD, L"7");
+    main.click(IDC_SIDE);
     const std::wstring alliesCaption = W(w.offMap.title) + L" - Allies";
     if (!WaitUntil([&] { return main.caption() == alliesCaption; }))
         Fail(Is("the caption after the mended switch", main.caption(), alliesCaption) + "; " + prog.Shown());
-    CheckEq("the side button", main.text(116), std::wstring(L"Axis >>"));
-    CheckEq("the unit list", main.rows(101), Names(allies));
+    CheckEq("the side button", main.text(IDC_SIDE), std::wstring(L"Axis >>"));
+    CheckEq("the unit list", main.rows(IDC_UNITS), Names(allies));
     CheckUnitShown(main, allies, 0, "the Allies side");
-    CheckEq("the Prestige box", main.text(110), Num(w.offMap.alliesPrestige));
+    CheckEq("the Prestige box", main.text(IDC_PRESTIGE), Num(w.offMap.alliesPrestige));
     End();
 }
 
@@ -1148,7 +1163,7 @@ std::string Renamed(const std::string& old, const std::string& eqp)
     return (keep + eqp).substr(0, kNameSize - 1);
 }
 
-constexpr int kTankRadio = 121;     // class 1 in the main dialog
+constexpr int kTankRadio = IDC_TANK; // class 1 in the main dialog
 constexpr int kReplaceRow = 3;      // the row of the Replace list chosen
 
 // 6. Replace by a double click in the Replace list (tanks).
@@ -1156,19 +1171,19 @@ std::string ReplaceUnit(const Dialog& main, const World& w, int* entry)
 {
     Begin("replace");
     const auto allies = Side(w.offMap, false);
-    CheckEq("the Replace list (Infantry)", main.rows(117), NamesOfClass(0));
+    CheckEq("the Replace list (Infantry)", main.rows(IDC_REPLACEMENTS), NamesOfClass(0));
     main.click(kTankRadio);
-    if (!WaitUntil([&] { return main.rows(117) == NamesOfClass(1); }))
-        Fail(Is("the Replace list after Tank", main.rows(117), NamesOfClass(1)));
+    if (!WaitUntil([&] { return main.rows(IDC_REPLACEMENTS) == NamesOfClass(1); }))
+        Fail(Is("the Replace list after Tank", main.rows(IDC_REPLACEMENTS), NamesOfClass(1)));
     *entry = EntriesOfClass(1).at(kReplaceRow);
     const std::string name = Renamed(allies[0].name, Catalogue()[static_cast<size_t>(*entry)].name);
-    main.doubleClick(117, kReplaceRow);
-    if (!WaitUntil([&] { return main.row(101, 0) == W(name); }))
-        Report(Is("the unit's name in the list", main.row(101, 0), W(name)));
-    CheckEq("the selected unit", static_cast<long>(main.current(101)), 0L);
-    if (!WaitUntil([&] { return main.focusId() == 101; }))
-        Report(Is("the focus after Replace", static_cast<long>(main.focusId()), 101L));
-    CheckEq("the boxes after Replace", main.texts(102, 109), UnitBoxes(allies[0]));
+    main.doubleClick(IDC_REPLACEMENTS, kReplaceRow);
+    if (!WaitUntil([&] { return main.row(IDC_UNITS, 0) == W(name); }))
+        Report(Is("the unit's name in the list", main.row(IDC_UNITS, 0), W(name)));
+    CheckEq("the selected unit", static_cast<long>(main.current(IDC_UNITS)), 0L);
+    if (!WaitUntil([&] { return main.focusId() == IDC_UNITS; }))
+        Report(Is("the focus after Replace", static_cast<long>(main.focusId()), static_cast<long>(IDC_UNITS)));
+    CheckEq("the boxes after Replace", main.texts(IDC_EXPERIENCE, IDC_YCOORD), UnitBoxes(allies[0]));
     End();
     return name;
 }
@@ -1177,34 +1192,35 @@ std::string ReplaceUnit(const Dialog& main, const World& w, int* entry)
 void Transport(const Program& prog, const Dialog& main)
 {
     Begin("transport");
-    main.click(114);
+    main.click(IDC_CHANGE);
     Dialog t(prog.Wait(L"Transport"));
     Check(!IsWindowEnabled(main.hwnd()), "the main dialog takes clicks while Transport is up");
-    Check(t.checked(120), "Infantry is not the class chosen at the opening");
+    Check(t.checked(IDC_INFANTRY), "Infantry is not the class chosen at the opening");
     std::vector<std::wstring> want = {L"<None>"};
     for (const std::wstring& n : NamesOfClass(0))
         want.push_back(n);
-    CheckEq("the Transport list (Infantry)", t.rows(101), want);
-    CheckEq("the selected row", static_cast<long>(t.current(101)), 0L);
+    CheckEq("the Transport list (Infantry)", t.rows(IDC_TRANS_LIST), want);
+    CheckEq("the selected row", static_cast<long>(t.current(IDC_TRANS_LIST)), 0L);
     bool note = false;
     for (HWND c : Children(t.hwnd()))
         note = note || Text(c) == L"It\u00b4s possible to choose any unit as a transport";
     Check(note, "no text \"It\u00b4s possible to choose any unit as a transport\" in the dialog");
 
-    t.click(137);
+    t.click(IDC_ALL);
     want = {L"<None>"};
     for (const std::wstring& n : NamesOfClass(-1))
         want.push_back(n);
-    if (!WaitUntil([&] { return t.count(101) == static_cast<int>(want.size()); }))
-        Fail(Is("the number of rows after All", static_cast<long>(t.count(101)), static_cast<long>(want.size())));
-    CheckEq("the Transport list (All)", t.rows(101), want);
-    CheckEq("the selected row after All", static_cast<long>(t.current(101)), 0L);
+    if (!WaitUntil([&] { return t.count(IDC_TRANS_LIST) == static_cast<int>(want.size()); }))
+        Fail(Is("the number of rows after All", static_cast<long>(t.count(IDC_TRANS_LIST)),
+                static_cast<long>(want.size())));
+    CheckEq("the Transport list (All)", t.rows(IDC_TRANS_LIST), want);
+    CheckEq("the selected row after All", static_cast<long>(t.current(IDC_TRANS_LIST)), 0L);
     const int last = static_cast<int>(want.size()) - 1;
-    t.select(101, last);
-    t.click(1);
+    t.select(IDC_TRANS_LIST, last);
+    t.click(IDOK);
     prog.WaitGone(t.hwnd(), "the Transport dialog");
-    if (!WaitUntil([&] { return main.text(115) == want[static_cast<size_t>(last)]; }))
-        Report(Is("the Transport box", main.text(115), want[static_cast<size_t>(last)]));
+    if (!WaitUntil([&] { return main.text(IDC_TRANSPORT) == want[static_cast<size_t>(last)]; }))
+        Report(Is("the Transport box", main.text(IDC_TRANSPORT), want[static_cast<size_t>(last)]));
     End();
 }
 
@@ -1213,34 +1229,35 @@ void Information(const Program& prog, const Dialog& main, const World& w, const 
 {
     Begin("information");
     const gen::Unit u = Side(w.offMap, false)[0];
-    main.click(134);
+    main.click(IDC_INFO);
     Dialog info(prog.Wait(L"Information"));
-    CheckEq("the name", info.text(101), W(name));
-    CheckEq("the country", info.text(102), std::wstring(L"England"));
-    CheckEq("the kills", info.text(106), Num(u.kills));
-    CheckEq("Mounted", info.checked(103), u.mounted != 0);
-    CheckEq("Visible", info.checked(104), u.visible != 0);
-    CheckEq("Has moved", info.checked(105), u.moved != 0);
+    CheckEq("the name", info.text(IDC_INFO_NAME), W(name));
+    CheckEq("the country", info.text(IDC_INFO_COUNTRY), std::wstring(L"England"));
+    CheckEq("the kills", info.text(IDC_INFO_KILLS), Num(u.kills));
+    CheckEq("Mounted", info.checked(IDC_INFO_MOUNTED), u.mounted != 0);
+    CheckEq("Visible", info.checked(IDC_INFO_VISIBLE), u.visible != 0);
+    CheckEq("Has moved", info.checked(IDC_INFO_MOVED), u.moved != 0);
     // The unit has a transport now, so it can be mounted.
-    Check(info.enabled(103), "Mounted is disabled for a unit with a transport");
-    for (int id : {103, 104, 105})
+    Check(info.enabled(IDC_INFO_MOUNTED), "Mounted is disabled for a unit with a transport");
+    for (int id : {IDC_INFO_MOUNTED, IDC_INFO_VISIBLE, IDC_INFO_MOVED})
         info.click(id);
     if (!WaitUntil([&] {
-            return info.checked(103) == (u.mounted == 0) && info.checked(104) == (u.visible == 0) &&
-                   info.checked(105) == (u.moved == 0);
+            return info.checked(IDC_INFO_MOUNTED) == (u.mounted == 0) &&
+                   info.checked(IDC_INFO_VISIBLE) == (u.visible == 0) &&
+                   info.checked(IDC_INFO_MOVED) == (u.moved == 0);
         }))
         Report("the three check boxes did not all change on a click");
-    info.click(1);
+    info.click(IDOK);
     prog.WaitGone(info.hwnd(), "the Information dialog");
 
     // Opened again, it shows what OK stored; Cancel changes nothing.
-    main.click(134);
+    main.click(IDC_INFO);
     Dialog again(prog.Wait(L"Information"));
-    CheckEq("Mounted when opened again", again.checked(103), u.mounted == 0);
-    CheckEq("Visible when opened again", again.checked(104), u.visible == 0);
-    CheckEq("Has moved when opened again", again.checked(105), u.moved == 0);
-    again.click(103);
-    again.click(2);
+    CheckEq("Mounted when opened again", again.checked(IDC_INFO_MOUNTED), u.mounted == 0);
+    CheckEq("Visible when opened again", again.checked(IDC_INFO_VISIBLE), u.visible == 0);
+    CheckEq("Has moved when opened again", again.checked(IDC_INFO_MOVED), u.moved == 0);
+    again.click(IDC_INFO_MOUNTED);
+    again.click(IDCANCEL);
     prog.WaitGone(again.hwnd(), "the Information dialog");
     End();
 }
@@ -1251,35 +1268,37 @@ void Keyboard(const Program& prog, const Dialog& main)
 {
     Begin("keyboard and screen readers");
     // The table's walk starts at Infantry, the class chosen at the opening.
-    main.click(120);
-    if (!WaitUntil([&] { return main.checked(120) && main.count(117) == EntriesOf(0, 11); }))
+    main.click(IDC_INFANTRY);
+    if (!WaitUntil([&] { return main.checked(IDC_INFANTRY) && main.count(IDC_REPLACEMENTS) == EntriesOf(0, 11); }))
         Fail("Infantry cannot be chosen again");
-    PlayWalk(main, keywalk::kMain, false, [&](int radio) { return main.count(117) == EntriesOf(radio - 120, 11); });
+    PlayWalk(main, keywalk::kMain, false,
+             [&](int radio) { return main.count(IDC_REPLACEMENTS) == EntriesOf(radio - IDC_INFANTRY, 11); });
     CheckScreenReaderNames(main, "Tarvok2");
-    main.click(135);
+    main.click(IDC_VIEW);
     Dialog view(prog.Wait(L"View Statistics"));
-    PlayWalk(view, keywalk::kView, true, [&](int radio) { return view.count(101) == EntriesOf(radio - 120, 17); });
+    PlayWalk(view, keywalk::kView, true,
+             [&](int radio) { return view.count(IDC_STAT_LIST) == EntriesOf(radio - IDC_INFANTRY, 17); });
     CheckScreenReaderNames(view, "Stat");
-    view.click(1);
+    view.click(IDOK);
     prog.WaitGone(view.hwnd(), "View Statistics");
-    main.click(114);
+    main.click(IDC_CHANGE);
     Dialog transport(prog.Wait(L"Transport"));
     PlayWalk(transport, keywalk::kTransport, true,
-             [&](int radio) { return transport.count(101) == 1 + EntriesOf(radio - 120, 17); });
+             [&](int radio) { return transport.count(IDC_TRANS_LIST) == 1 + EntriesOf(radio - IDC_INFANTRY, 17); });
     CheckScreenReaderNames(transport, "Transport");
-    transport.click(2);
+    transport.click(IDCANCEL);
     prog.WaitGone(transport.hwnd(), "the Transport dialog");
-    main.click(132);
+    main.click(IDC_OPTIONS);
     Dialog options(prog.Wait(L"Options"));
     PlayWalk(options, keywalk::kOptions);
     CheckScreenReaderNames(options, "Options");
-    options.click(2);
+    options.click(IDCANCEL);
     prog.WaitGone(options.hwnd(), "the Options dialog");
-    main.click(134); // the unit has a transport: Mounted is enabled
+    main.click(IDC_INFO); // the unit has a transport: Mounted is enabled
     Dialog info(prog.Wait(L"Information"));
     PlayWalk(info, keywalk::kInfo);
     CheckScreenReaderNames(info, "Info");
-    info.click(2);
+    info.click(IDCANCEL);
     prog.WaitGone(info.hwnd(), "the Information dialog");
     End();
 }
@@ -1288,24 +1307,25 @@ void Keyboard(const Program& prog, const Dialog& main)
 void ViewStatistics(const Program& prog, const Dialog& main)
 {
     Begin("view statistics");
-    main.click(135);
+    main.click(IDC_VIEW);
     Dialog v(prog.Wait(L"View Statistics"));
-    Check(v.checked(120), "Infantry is not the class chosen at the opening");
-    CheckEq("the list (Infantry)", v.rows(101), NamesOfClass(0));
-    CheckEq("the selected row", static_cast<long>(v.current(101)), 0L);
-    CheckEq("boxes 102 to 117", v.texts(102, 117), StatBoxes(EntriesOfClass(0).at(0)));
+    Check(v.checked(IDC_INFANTRY), "Infantry is not the class chosen at the opening");
+    CheckEq("the list (Infantry)", v.rows(IDC_STAT_LIST), NamesOfClass(0));
+    CheckEq("the selected row", static_cast<long>(v.current(IDC_STAT_LIST)), 0L);
+    CheckEq("boxes IDC_STAT_DATE to IDC_STAT_TT", v.texts(IDC_STAT_DATE, IDC_STAT_TT), StatBoxes(EntriesOfClass(0).at(0)));
 
     constexpr int kFighter = 8;
-    v.click(120 + kFighter);
-    if (!WaitUntil([&] { return v.rows(101) == NamesOfClass(kFighter); }))
-        Fail(Is("the list after Fighter", v.rows(101), NamesOfClass(kFighter)));
-    if (!WaitUntil([&] { return v.texts(102, 117) == StatBoxes(EntriesOfClass(kFighter).at(0)); }))
-        Report(Is("boxes 102 to 117 of the first fighter", v.texts(102, 117), StatBoxes(EntriesOfClass(kFighter).at(0))));
-    v.select(101, 2);
+    v.click(IDC_INFANTRY + kFighter);
+    if (!WaitUntil([&] { return v.rows(IDC_STAT_LIST) == NamesOfClass(kFighter); }))
+        Fail(Is("the list after Fighter", v.rows(IDC_STAT_LIST), NamesOfClass(kFighter)));
+    if (!WaitUntil([&] { return v.texts(IDC_STAT_DATE, IDC_STAT_TT) == StatBoxes(EntriesOfClass(kFighter).at(0)); }))
+        Report(Is("boxes IDC_STAT_DATE to IDC_STAT_TT of the first fighter", v.texts(IDC_STAT_DATE, IDC_STAT_TT),
+                  StatBoxes(EntriesOfClass(kFighter).at(0))));
+    v.select(IDC_STAT_LIST, 2);
     const std::vector<std::wstring> third = StatBoxes(EntriesOfClass(kFighter).at(2));
-    if (!WaitUntil([&] { return v.texts(102, 117) == third; }))
-        Report(Is("boxes 102 to 117 of the third fighter", v.texts(102, 117), third));
-    v.click(1);
+    if (!WaitUntil([&] { return v.texts(IDC_STAT_DATE, IDC_STAT_TT) == third; }))
+        Report(Is("boxes IDC_STAT_DATE to IDC_STAT_TT of the third fighter", v.texts(IDC_STAT_DATE, IDC_STAT_TT), third));
+    v.click(IDOK);
     prog.WaitGone(v.hwnd(), "View Statistics");
     End();
 }
@@ -1315,30 +1335,30 @@ void ViewStatistics(const Program& prog, const Dialog& main)
 void Options(const Program& prog, const Dialog& main, const World& w)
 {
     Begin("options");
-    main.click(132);
+    main.click(IDC_OPTIONS);
     Dialog o(prog.Wait(L"Options"));
-    CheckEq("the catalogue path", o.text(101), W(w.eqp));
-    CheckEq("the Max values", o.texts(102, 107),
+    CheckEq("the catalogue path", o.text(IDC_OPT_PATH), W(w.eqp));
+    CheckEq("the Max values", o.texts(IDC_OPT_EXPERIENCE, IDC_OPT_MOVES),
             std::vector<std::wstring>({L"599", L"15", L"255", L"255", L"8", L"50"}));
-    for (int id = 109; id <= 114; ++id)
+    for (int id = IDC_OPT_MAX_EXPERIENCE; id <= IDC_OPT_MAX_MOVES; ++id)
         Check(o.checked(id), "Max flag " + std::to_string(id) + " is not set");
-    o.type(102, L"600");
-    o.click(1);
+    o.type(IDC_OPT_EXPERIENCE, L"600");
+    o.click(IDOK);
     Answer(prog, ExpectMessage(prog, L"Error", L"Illegal Value!"), IDOK);
-    if (!WaitUntil([&] { return o.focusId() == 102; }))
-        Report(Is("the focus after the message", static_cast<long>(o.focusId()), 102L));
+    if (!WaitUntil([&] { return o.focusId() == IDC_OPT_EXPERIENCE; }))
+        Report(Is("the focus after the message", static_cast<long>(o.focusId()), static_cast<long>(IDC_OPT_EXPERIENCE)));
     Check(IsWindowVisible(o.hwnd()) != FALSE, "Options closed after a refused value");
-    o.type(102, L"300");
-    o.click(112);  // Ammo: Max leaves it alone
-    o.click(1);
+    o.type(IDC_OPT_EXPERIENCE, L"300");
+    o.click(IDC_OPT_MAX_AMMO);  // Ammo: Max leaves it alone
+    o.click(IDOK);
     prog.WaitGone(o.hwnd(), "the Options dialog");
 
     const gen::Unit u = Side(w.offMap, false)[0];
-    main.click(113);
+    main.click(IDC_MAX);
     std::vector<std::wstring> want = UnitBoxes(u);
     want[0] = L"300", want[1] = L"15", want[2] = L"255", want[4] = L"8", want[5] = L"50";
-    if (!WaitUntil([&] { return main.texts(102, 109) == want; }))
-        Report(Is("boxes 102 to 109 after Max", main.texts(102, 109), want));
+    if (!WaitUntil([&] { return main.texts(IDC_EXPERIENCE, IDC_YCOORD) == want; }))
+        Report(Is("boxes IDC_EXPERIENCE to IDC_YCOORD after Max", main.texts(IDC_EXPERIENCE, IDC_YCOORD), want));
     End();
 }
 
@@ -1372,13 +1392,13 @@ void SaveEdits(const Program& prog, const Dialog& main, const World& w, const st
     const std::wstring question = L"Cannot keep a copy of the saved game as\n" + W(w.edge) +
                                   L".bak:\nA folder or other non-file stands in its place.\n\nSave over " +
                                   W(w.edge) + L" without a copy?";
-    main.click(112);
+    main.click(IDC_SAVE);
     Message m = ExpectMessage(prog, L"Note", question, {L"Yes", L"No"});
     CheckEq("the default button of the question", static_cast<long>(m.defaultId), static_cast<long>(IDNO));
     Answer(prog, m, IDNO);
     const std::string untouched = Differences(gen::ReadFile(w.edge), gen::MakeGame(w.offMap));
     Check(untouched.empty(), "the game after No: " + untouched);
-    main.click(112);
+    main.click(IDC_SAVE);
     Answer(prog, ExpectMessage(prog, L"Note", question, {L"Yes", L"No"}), IDYES);
     CheckFile("after Save", w.edge, want.bytes);
     main.caption();
@@ -1415,7 +1435,7 @@ void InUse(const Program& prog, const Dialog& main, const World& w, const gen::B
     Begin("file in use");
     {
         Hold hold(w.game);
-        main.click(140);
+        main.click(IDC_LOAD);
         Choose(prog, main.hwnd(), w.game, kGameFilter, std::wstring());
         Answer(prog, ExpectMessage(prog, L"Error", L"Cannot load " + W(w.game) + L":\nThe file is in use by another program."),
                IDOK);
@@ -1423,7 +1443,7 @@ void InUse(const Program& prog, const Dialog& main, const World& w, const gen::B
     }
     {
         Hold hold(w.edge);
-        main.click(112);
+        main.click(IDC_SAVE);
         Answer(prog, ExpectMessage(prog, L"Error", L"Cannot save " + W(w.edge) + L":\nThe file is in use by another program."),
                IDOK);
     }
@@ -1431,12 +1451,12 @@ void InUse(const Program& prog, const Dialog& main, const World& w, const gen::B
         // View Statistics reads the catalogue afresh: held, it says why it
         // closes at once.
         Hold hold(w.eqp);
-        main.click(135);
+        main.click(IDC_VIEW);
         Answer(prog, ExpectMessage(prog, L"Error", W(w.eqp) + L"\nThe file is in use by another program."), IDOK);
         if (!WaitUntil([&] { return !prog.Find(L"View Statistics"); }))
             Report("View Statistics stayed open without its catalogue");
     }
-    main.click(112);
+    main.click(IDC_SAVE);
     CheckFile("after Save, let go", w.edge, saved);
     main.caption();
     Check(!prog.Find(L"Error") && !prog.Find(L"Note"), "Save showed a message; " + prog.Shown());
@@ -1498,8 +1518,8 @@ void SessionKeptForEdits(const Program& prog, const Dialog& main, const World& w
     const HWND mainWindow = FindWindowA("Tvk Edit", nullptr);
     if (!mainWindow || ProcessOf(mainWindow) != prog.Pid())
         Fail("the editor's main window is not found");
-    const std::wstring shown = main.text(103);
-    main.type(103, L"9");
+    const std::wstring shown = main.text(IDC_STRENGTH);
+    main.type(IDC_STRENGTH, L"9");
     LRESULT fromMain = -1;
     for (const auto& [window, answer] : SendToAll(prog.Pid(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF))
         if (window == mainWindow)
@@ -1513,11 +1533,11 @@ void SessionKeptForEdits(const Program& prog, const Dialog& main, const World& w
     SendToAll(prog.Pid(), WM_ENDSESSION, FALSE, ENDSESSION_LOGOFF);
     Check(prog.Running(), "the editor ended");
     Check(IsWindowVisible(main.hwnd()) != FALSE, "the editor's dialog closed");
-    CheckEq("the Strength box", main.text(103), std::wstring(L"9"));
+    CheckEq("the Strength box", main.text(IDC_STRENGTH), std::wstring(L"9"));
     CheckEq("the caption", main.caption(), W(w.offMap.title) + L" - Allies");
     Check(!prog.Find(L"Error") && !prog.Find(L"Note"), "a message came up; " + prog.Shown());
 
-    main.type(103, shown);
+    main.type(IDC_STRENGTH, shown);
     for (const auto& answer : SendToAll(prog.Pid(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF))
         CheckEq("every window's answer with nothing unsaved", static_cast<long>(answer.second), 1L);
     if (const auto reason = BlockReason(mainWindow))
@@ -1569,15 +1589,15 @@ void SettingsNotWritten(const World& w)
     if (!prog.Start(w.exe, w.dir))
         Fail("cannot start " + w.exe);
     Dialog unable(prog.Wait(L"Unable to open zevozidi.eqp", kFirstWindowMs));
-    CheckEq("the path in the Unable dialog", unable.text(102), W(w.eqp));
+    CheckEq("the path in the Unable dialog", unable.text(IDC_UNABLE_PATH), W(w.eqp));
     PlayWalk(unable, keywalk::kUnable);
     CheckScreenReaderNames(unable, "unable");
-    unable.click(1);
+    unable.click(IDOK);
     Answer(prog, ExpectMessage(prog, L"Error", W(w.eqp) + L"\nThe file is in use by another program."), IDOK);
     hold.reset();
-    unable.click(1);
+    unable.click(IDOK);
     Dialog main(prog.Wait(L"Axis"));
-    main.click(1);
+    main.click(IDOK);
     Answer(prog,
            ExpectMessage(prog, L"Error",
                          L"Cannot save the settings in\n" + W(w.ini) +
@@ -1656,15 +1676,15 @@ void ExitAndSettings(Program& prog, const Dialog& main, const World& w)
 {
     Begin("exit");
     const gen::Bytes saved = gen::ReadFile(w.edge);
-    main.type(103, L"9");
-    main.click(1);
+    main.type(IDC_STRENGTH, L"9");
+    main.click(IDOK);
     const std::wstring question = W(w.edge) + L"\nhas changes that are not saved.\n\nDiscard them?";
     Message m = ExpectMessage(prog, L"Note", question, {L"Yes", L"No"});
     CheckEq("the default button of the question", static_cast<long>(m.defaultId), static_cast<long>(IDNO));
     Answer(prog, m, IDNO);
-    CheckEq("the Strength box after No", main.text(103), std::wstring(L"9"));
+    CheckEq("the Strength box after No", main.text(IDC_STRENGTH), std::wstring(L"9"));
     Check(IsWindowVisible(main.hwnd()) != FALSE, "the editor closed after No");
-    main.click(1);
+    main.click(IDOK);
     m = ExpectMessage(prog, L"Note", question, {L"Yes", L"No"});
     Answer(prog, m, IDYES);
     const long code = prog.WaitEnd(kWaitMs);
@@ -1764,10 +1784,10 @@ HWND StartWithGame(Program& prog, const World& w, const Outside& o)
     const HWND main = prog.Wait(W(o.firstGame.title) + L" - Axis", kFirstWindowMs);
     Dialog d(main);
     CheckUnitShown(d, Side(o.firstGame, true), 0, "the game given at start");
-    d.click(132);
+    d.click(IDC_OPTIONS);
     Dialog options(prog.Wait(L"Options"));
-    CheckEq("the catalogue's path in Options", options.text(101), o.eqp);
-    options.click(2);
+    CheckEq("the catalogue's path in Options", options.text(IDC_OPT_PATH), o.eqp);
+    options.click(IDCANCEL);
     prog.WaitGone(options.hwnd(), "the Options dialog");
     End();
     return main;
@@ -1781,12 +1801,12 @@ void AccentedLoadAndSave(const Program& prog, const Dialog& main, const World& w
     Begin("accented save and load");
     Expected want{gen::MakeGame(o.firstGame)};
     const gen::Unit& unit = Side(o.firstGame, true)[0];
-    main.type(102, L"200");
+    main.type(IDC_EXPERIENCE, L"200");
     want.exp(RecordOf(o.firstGame.size, unit), 200);
-    main.click(112);
+    main.click(IDC_SAVE);
     CheckFile("the game in Spielst\xC3\xA4nde after Save", Ansi(o.first), want.bytes);
     CheckFile("the copy before the first Save", Ansi(o.first) + ".bak", gen::MakeGame(o.firstGame));
-    main.click(140);
+    main.click(IDC_LOAD);
     HWND chooser = prog.Wait(L"Open");
     CheckEq("the folder the chooser opened in", Dialog(chooser).text(cmb2), LastPart(w.dat));
     TypeAndOpen(chooser, o.refused);
@@ -1806,7 +1826,7 @@ void AccentedLoadAndSave(const Program& prog, const Dialog& main, const World& w
 void SecondStartWithGame(const Program& prog, const Dialog& main, const World& w, const Outside& o)
 {
     Begin("second start with a game");
-    main.type(103, L"9");
+    main.type(IDC_STRENGTH, L"9");
     Program second;
     if (!second.Start(w.exe, w.dir, o.first))
         Fail("cannot start a second " + w.exe);
@@ -1885,7 +1905,7 @@ void Dropped(const Program& prog, const Dialog& main, const std::string& dropper
 void AccentedSettings(Program& prog, const Dialog& main, const World& w, const Outside& o)
 {
     Begin("accented settings");
-    main.click(1);
+    main.click(IDOK);
     CheckEq("the editor's exit code", prog.WaitEnd(kWaitMs), 0L);
     const std::string text = Ansi(o.eqp) + "\r\n" + Ansi(o.gameDir) + "\r\n599 15 255 255 8 50 1 1 1 1 1 1 ";
     const gen::Bytes got = gen::ReadFile(w.ini);
@@ -1904,14 +1924,14 @@ void GameAfterSetup(const World& w, const Outside& o)
     if (!prog.Start(w.exe, w.dir, o.second))
         Fail("cannot start " + w.exe);
     Dialog setup(prog.Wait(kNewCaption, kFirstWindowMs));
-    setup.click(102);
+    setup.click(IDC_NEW_BROWSE);
     Choose(prog, setup.hwnd(), Ansi(o.eqp), kEqpFilter, std::wstring());
-    if (!WaitUntil([&] { return setup.text(101) == o.eqp; }))
-        Report(Is("the path box after Browse", setup.text(101), o.eqp));
-    setup.click(1);
+    if (!WaitUntil([&] { return setup.text(IDC_NEW_PATH) == o.eqp; }))
+        Report(Is("the path box after Browse", setup.text(IDC_NEW_PATH), o.eqp));
+    setup.click(IDOK);
     Dialog main(prog.Wait(W(o.secondGame.title) + L" - Axis"));
     CheckUnitShown(main, Side(o.secondGame, true), 0, "the game given at the first start");
-    main.click(1);
+    main.click(IDOK);
     CheckEq("the editor's exit code", prog.WaitEnd(kWaitMs), 0L);
     End();
 }

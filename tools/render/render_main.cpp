@@ -9,6 +9,7 @@
 #include "files/equipment.h"
 #include "files/savegame.h"
 #include "generator/generator.h"
+#include "resource.h"
 
 #include <QApplication>
 #include <QDir>
@@ -55,11 +56,11 @@ int main(int argc, char** argv)
     bool saved = false;
     QTimer::singleShot(0, [&] {
         HWND dlg = QApplication::activeModalWidget();
-        SendMessage(dlg, WM_COMMAND, 140, 0);
-        SendDlgItemMessage(dlg, 101, LB_SETCURSEL, 1, 0);
-        SendMessage(dlg, WM_COMMAND, GET_WM_COMMAND_MPS(101, GetDlgItem(dlg, 101), LBN_SELCHANGE));
+        SendMessage(dlg, WM_COMMAND, IDC_LOAD, 0);
+        SendDlgItemMessage(dlg, IDC_UNITS, LB_SETCURSEL, 1, 0);
+        SendMessage(dlg, WM_COMMAND, GET_WM_COMMAND_MPS(IDC_UNITS, GetDlgItem(dlg, IDC_UNITS), LBN_SELCHANGE));
         saved = SaveDialogPicture(dlg, QString::fromLocal8Bit(argv[1]), 1.0);
-        SendMessage(dlg, WM_COMMAND, 1, 0);
+        SendMessage(dlg, WM_COMMAND, IDOK, 0);
     });
     TvkEdit(nullptr);
     if (!saved)
