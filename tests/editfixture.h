@@ -183,7 +183,7 @@ inline QString UnitName(Player& p, int row)
 inline void OpenGame(Player& p, const QString& path)
 {
     p.waitDialog(QStringLiteral("Axis"));
-    p.click(140);
+    p.click(IDC_LOAD);
     p.choose(path);
     p.waitDialog(QStringLiteral("Operation Test - Axis"));
 }

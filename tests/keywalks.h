@@ -11,6 +11,8 @@
 
 #include <vector>
 
+#include "resource.h"
+
 namespace keywalk {
 
 struct Arrow {
@@ -30,40 +32,44 @@ struct Walk {
 // checked class, Infantry at the opening), between the Transport box and
 // the Replace button; the arrows go round the twelve classes.
 inline const Walk kMain = {
-    "Tarvok2", 110,
-    {110, 101, 102, 103, 104, 105, 106, 107, 108, 109, 113, 118, 115, 120, 111, 117,
-     140, 112, 1, 132, 116, 114, 133, 134, 135},
-    {{120, true, 121}, {121, true, 122}, {122, false, 121}, {121, false, 120}, {120, false, 131},
-     {131, true, 120}},
+    "Tarvok2", IDC_PRESTIGE,
+    {IDC_PRESTIGE, IDC_UNITS, IDC_EXPERIENCE, IDC_STRENGTH, IDC_FUEL, IDC_AMMO, IDC_ENTRENCHMENT,
+     IDC_MOVES, IDC_XCOORD, IDC_YCOORD, IDC_MAX, IDC_DELETE, IDC_TRANSPORT, IDC_INFANTRY, IDC_REPLACE,
+     IDC_REPLACEMENTS, IDC_LOAD, IDC_SAVE, 1, IDC_OPTIONS, IDC_SIDE, IDC_CHANGE, IDC_MAXALL, IDC_INFO,
+     IDC_VIEW},
+    {{IDC_INFANTRY, true, IDC_TANK}, {IDC_TANK, true, IDC_RECON}, {IDC_RECON, false, IDC_TANK},
+     {IDC_TANK, false, IDC_INFANTRY}, {IDC_INFANTRY, false, IDC_SHOW_ALL}, {IDC_SHOW_ALL, true, IDC_INFANTRY}},
 };
 
 // View Statistics and Transport: the list first; the eighteen classes lie
 // in two columns, and the arrows go in template order, row by row.
 inline const Walk kView = {
-    "Stat", 101,
-    {101, 120, 1, 116, 117},
-    {{120, true, 129}, {129, true, 121}, {121, false, 129}, {129, false, 120}, {120, false, 137},
-     {137, true, 120}},
+    "Stat", IDC_STAT_LIST,
+    {IDC_STAT_LIST, IDC_INFANTRY, 1, IDC_STAT_CD, IDC_STAT_TT},
+    {{IDC_INFANTRY, true, IDC_TACBOMBER}, {IDC_TACBOMBER, true, IDC_TANK}, {IDC_TANK, false, IDC_TACBOMBER},
+     {IDC_TACBOMBER, false, IDC_INFANTRY}, {IDC_INFANTRY, false, IDC_ALL}, {IDC_ALL, true, IDC_INFANTRY}},
 };
 inline const Walk kTransport = {
-    "Transport", 101,
-    {101, 120, 1, 2},
-    {{120, true, 129}, {129, true, 121}, {121, false, 129}, {129, false, 120}, {120, false, 137},
-     {137, true, 120}},
+    "Transport", IDC_TRANS_LIST,
+    {IDC_TRANS_LIST, IDC_INFANTRY, 1, 2},
+    {{IDC_INFANTRY, true, IDC_TACBOMBER}, {IDC_TACBOMBER, true, IDC_TANK}, {IDC_TANK, false, IDC_TACBOMBER},
+     {IDC_TACBOMBER, false, IDC_INFANTRY}, {IDC_INFANTRY, false, IDC_ALL}, {IDC_ALL, true, IDC_INFANTRY}},
 };
 
 // Options: OK first, then each Max check box and its value, row by row.
 inline const Walk kOptions = {
     "Options", 1,
-    {1, 2, 109, 102, 110, 103, 111, 104, 112, 105, 113, 106, 114, 107, 108},
+    {1, 2, IDC_OPT_MAX_EXPERIENCE, IDC_OPT_EXPERIENCE, IDC_OPT_MAX_STRENGTH, IDC_OPT_STRENGTH,
+     IDC_OPT_MAX_FUEL, IDC_OPT_FUEL, IDC_OPT_MAX_AMMO, IDC_OPT_AMMO, IDC_OPT_MAX_ENTRENCHMENT,
+     IDC_OPT_ENTRENCHMENT, IDC_OPT_MAX_MOVES, IDC_OPT_MOVES, IDC_OPT_BROWSE},
     {},
 };
 
 // Information, for a unit with a transport (Mounted enabled).
-inline const Walk kInfo = {"Info", 1, {1, 2, 103, 104, 105}, {}};
+inline const Walk kInfo = {"Info", 1, {1, 2, IDC_INFO_MOUNTED, IDC_INFO_VISIBLE, IDC_INFO_MOVED}, {}};
 
 // The setup dialogs set no focus of their own.
-inline const Walk kNew = {"New", 0, {102, 1, 2}, {}};
-inline const Walk kUnable = {"unable", 0, {101, 1, 2, 102}, {}};
+inline const Walk kNew = {"New", 0, {IDC_NEW_BROWSE, 1, 2}, {}};
+inline const Walk kUnable = {"unable", 0, {IDC_UNABLE_BROWSE, 1, 2, IDC_UNABLE_PATH}, {}};
 
 } // namespace keywalk

@@ -91,7 +91,7 @@ inline gen::GameOptions Game(uint32_t seed = 7)
     return g;
 }
 
-// The texts boxes 102 to 109 show for a row.
+// The texts boxes IDC_EXPERIENCE to IDC_YCOORD show for a row.
 inline QStringList Boxes(const Row& r)
 {
     return {QString::number(r.exp), QString::number(r.strength), QString::number(r.fuel),
@@ -101,7 +101,7 @@ inline QStringList Boxes(const Row& r)
 inline QStringList Shown(Player& p)
 {
     QStringList s;
-    for (int id = 102; id <= 109; ++id)
+    for (int id = IDC_EXPERIENCE; id <= IDC_YCOORD; ++id)
         s << p.text(id);
     return s;
 }
@@ -153,7 +153,7 @@ inline QString RunEditor(const std::function<void(Player&)>& script)
 // Load from the main dialog (nothing unsaved, so no question comes first).
 inline void Load(Player& p, const QString& path, const QString& caption = QStringLiteral("Operation Test - Axis"))
 {
-    p.click(140);
+    p.click(IDC_LOAD);
     p.choose(path);
     p.waitDialog(caption);
 }

@@ -8,9 +8,9 @@
 //
 //     QString err = Player::play([&] { TvkEdit(owner); }, [&](Player& p) {
 //         p.waitDialog("Axis");
-//         p.click(140);                 // Load
+//         p.click(IDC_LOAD);            // Load
 //         p.choose(path);               // answer the File Open chooser
-//         PCOMPARE(p, p.text(102), "150");
+//         PCOMPARE(p, p.text(IDC_EXPERIENCE), "150");
 //         p.click(1);                   // Exit
 //     });
 //     QVERIFY2(err.isEmpty(), qPrintable(err));
@@ -23,6 +23,8 @@
 #include <stdexcept>
 #include <cstdint>
 #include <vector>
+
+#include "resource.h"
 
 class QWidget;
 

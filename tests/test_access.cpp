@@ -209,25 +209,30 @@ private slots:
         QTest::addColumn<QString>("dialog");
         QTest::addColumn<int>("id");
         QTest::addColumn<QString>("name");
-        const char* main[][2] = {{"110", "Prestige"}, {"101", "Units"}, {"102", "Experience"},
-                                 {"103", "Strenght"}, {"104", "Fuel"}, {"105", "Ammo"},
-                                 {"106", "Ent"}, {"107", "Move"}, {"108", "X-Coord"},
-                                 {"109", "Y-Coord"}, {"115", "Transport"},
-                                 {"117", "Replace Unit  with"}};
+        const struct {
+            int id;
+            const char* name;
+        } main[] = {{IDC_PRESTIGE, "Prestige"}, {IDC_UNITS, "Units"}, {IDC_EXPERIENCE, "Experience"},
+                    {IDC_STRENGTH, "Strenght"}, {IDC_FUEL, "Fuel"}, {IDC_AMMO, "Ammo"},
+                    {IDC_ENTRENCHMENT, "Ent"}, {IDC_MOVES, "Move"}, {IDC_XCOORD, "X-Coord"},
+                    {IDC_YCOORD, "Y-Coord"}, {IDC_TRANSPORT, "Transport"},
+                    {IDC_REPLACEMENTS, "Replace Unit  with"}};
         for (const auto& r : main)
-            QTest::newRow(qPrintable(QStringLiteral("Tarvok2 ") + r[1])) << "Tarvok2" << QString(r[0]).toInt() << r[1];
+            QTest::newRow(qPrintable(QStringLiteral("Tarvok2 ") + r.name)) << "Tarvok2" << r.id << r.name;
         const char* maxNames[] = {"Experience", "Strenght", "Fuel", "Ammo", "Ent", "Move"};
         for (int i = 0; i < 6; ++i) {
-            QTest::newRow(qPrintable(QStringLiteral("Options box ") + maxNames[i])) << "Options" << 102 + i << maxNames[i];
-            QTest::newRow(qPrintable(QStringLiteral("Options check ") + maxNames[i])) << "Options" << 109 + i << maxNames[i];
+            QTest::newRow(qPrintable(QStringLiteral("Options box ") + maxNames[i]))
+                << "Options" << IDC_OPT_EXPERIENCE + i << maxNames[i];
+            QTest::newRow(qPrintable(QStringLiteral("Options check ") + maxNames[i]))
+                << "Options" << IDC_OPT_MAX_EXPERIENCE + i << maxNames[i];
         }
-        QTest::newRow("Info kills") << "Info" << 106 << "Nr of kills";
-        QTest::newRow("Info mounted") << "Info" << 103 << "Mounted";
-        QTest::newRow("Info moved") << "Info" << 105 << "Has moved this turn";
+        QTest::newRow("Info kills") << "Info" << int(IDC_INFO_KILLS) << "Nr of kills";
+        QTest::newRow("Info mounted") << "Info" << int(IDC_INFO_MOUNTED) << "Mounted";
+        QTest::newRow("Info moved") << "Info" << int(IDC_INFO_MOVED) << "Has moved this turn";
         const char* stat[] = {"Date", "Val", "Mvt", "Spt", "Fuel", "Amm", "Int", "Rng",
                               "Sa", "Ha", "Aa", "Na", "Gd", "Ad", "Cd", "Tt"};
         for (int i = 0; i < 16; ++i)
-            QTest::newRow(qPrintable(QStringLiteral("Stat ") + stat[i])) << "Stat" << 102 + i << stat[i];
+            QTest::newRow(qPrintable(QStringLiteral("Stat ") + stat[i])) << "Stat" << IDC_STAT_DATE + i << stat[i];
     }
     void namedByLabel()
     {
@@ -531,9 +536,12 @@ private slots:
         QTest::addColumn<int>("first");
         QTest::addColumn<int>("all");
         QTest::addColumn<bool>("none");
-        QTest::newRow("main dialog") << "Axis" << 117 << 120 << 131 << false;
-        QTest::newRow("Transport") << "Transport" << 101 << 120 << 137 << true;
-        QTest::newRow("View Statistics") << "View Statistics" << 101 << 120 << 137 << false;
+        QTest::newRow("main dialog") << "Axis" << int(IDC_REPLACEMENTS) << int(IDC_INFANTRY) << int(IDC_SHOW_ALL)
+                                     << false;
+        QTest::newRow("Transport") << "Transport" << int(IDC_TRANS_LIST) << int(IDC_INFANTRY) << int(IDC_ALL)
+                                   << true;
+        QTest::newRow("View Statistics") << "View Statistics" << int(IDC_STAT_LIST) << int(IDC_INFANTRY)
+                                         << int(IDC_ALL) << false;
     }
     void classRadioAction()
     {

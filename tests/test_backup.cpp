@@ -57,16 +57,16 @@ private slots:
         const QString err = mf::RunEditor([&](Player& p) {
             p.waitDialog("Axis");
             mf::Load(p, w.game);
-            p.type(104, "33");
-            p.click(112);
+            p.type(IDC_FUEL, "33");
+            p.click(IDC_SAVE);
             p.sync();
             PCOMPARE(p, p.caption(), QString("Operation Test - Axis"));
             PCHECK(p, testenv::readFile(copy) == before);
             PCOMPARE(p, int(testenv::readFile(w.game)[fuel]), 33);
 
             // A later Save of the same game leaves the copy as it is.
-            p.type(105, "4");
-            p.click(112);
+            p.type(IDC_AMMO, "4");
+            p.click(IDC_SAVE);
             p.sync();
             PCOMPARE(p, int(testenv::readFile(w.game)[ammo]), 4);
             PCHECK(p, testenv::readFile(copy) == before);
@@ -75,8 +75,8 @@ private slots:
             // keeps the newer game in the copy.
             Overwrite(w.dir, w.game, other, 77);
             newer = testenv::readFile(w.game);
-            p.type(105, "5");
-            p.click(112);
+            p.type(IDC_AMMO, "5");
+            p.click(IDC_SAVE);
             const Player::Message m = p.waitMessage();
             PCHECK(p, m.text.contains("changed on disk"));
             p.answer("Yes");
@@ -129,8 +129,8 @@ private slots:
         const QString err = mf::RunEditor([&](Player& p) {
             p.waitDialog("Axis");
             mf::Load(p, w.game);
-            p.type(104, "33");
-            p.click(112);
+            p.type(IDC_FUEL, "33");
+            p.click(IDC_SAVE);
             Player::Message m = p.waitMessage();
             PCOMPARE(p, m.caption, QString("Note"));
             PCOMPARE(p, m.text, question);
@@ -140,9 +140,9 @@ private slots:
             p.sync();
             PCOMPARE(p, p.caption(), QString("Operation Test - Axis"));
             PCHECK(p, testenv::readFile(w.game) == before);
-            PCOMPARE(p, p.text(104), QString("33"));
+            PCOMPARE(p, p.text(IDC_FUEL), QString("33"));
 
-            p.click(112);
+            p.click(IDC_SAVE);
             m = p.waitMessage();
             PCOMPARE(p, m.text, question);
             p.answer("Yes");
@@ -152,13 +152,13 @@ private slots:
 
             // Asked once for this game: the next Save writes unasked, and
             // when it fails between two edits no copy can be named.
-            p.type(104, "34");
-            p.type(110, "1201");
+            p.type(IDC_FUEL, "34");
+            p.type(IDC_PRESTIGE, "1201");
             p.onGui([] {
                 g_written = 0;
                 SaveWriteHook = FailAfter20000;
             });
-            p.click(112);
+            p.click(IDC_SAVE);
             m = p.waitMessage();
             PCOMPARE(p, m.caption, QString("Error"));
             PCOMPARE(p, m.text, QString("Cannot save %1:\n%2\n\nThe saved game on disk may be damaged. "
@@ -167,7 +167,7 @@ private slots:
                                     .arg(w.game, FileErrorText(FileError::WriteFailed)));
             p.answer("OK");
             p.onGui([] { SaveWriteHook = WriteSome; });
-            p.click(112);
+            p.click(IDC_SAVE);
             p.sync();
             PCOMPARE(p, p.caption(), QString("Operation Test - Axis"));
             p.click(1);

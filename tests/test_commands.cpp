@@ -34,7 +34,7 @@ int StartValue(int row, int k)
 QStringList MaxBoxes(Player& p)
 {
     QStringList s;
-    for (int id = 102; id <= 107; ++id)
+    for (int id = IDC_EXPERIENCE; id <= IDC_MOVES; ++id)
         s << p.text(id);
     return s;
 }
@@ -78,24 +78,24 @@ private slots:
         run([&](Player& p) {
             p.waitDialog("Axis");
             // Before a game is loaded no editing command does anything.
-            for (int id : {113, 133, 118, 111, 134, 114}) {
+            for (int id : {IDC_MAX, IDC_MAXALL, IDC_DELETE, IDC_REPLACE, IDC_INFO, IDC_CHANGE}) {
                 p.click(id);
                 p.sync();
                 PCOMPARE(p, p.caption(), QString("Axis"));
             }
             PCOMPARE(p, MaxBoxes(p), QStringList({"", "", "", "", "", ""}));
-            p.click(140);
+            p.click(IDC_LOAD);
             p.choose(game_);
             p.waitDialog("Operation Test - Axis");
             // Without the catalogue, Replace and Change do nothing.
             p.onGui([] { EQP = 0; });
             const auto before = testenv::image(p);
-            p.click(111);
-            p.click(114);
+            p.click(IDC_REPLACE);
+            p.click(IDC_CHANGE);
             p.sync();
             PCOMPARE(p, p.caption(), QString("Operation Test - Axis"));
             PCHECK(p, testenv::image(p) == before);
-            PCOMPARE(p, p.item(101, 0), QString("12 Old Name"));
+            PCOMPARE(p, p.item(IDC_UNITS, 0), QString("12 Old Name"));
             fx::Exit(p);
         });
     }
@@ -127,10 +127,10 @@ private slots:
         run([&](Player& p) {
             fx::OpenGame(p, game_);
             if (row != 0)
-                p.select(101, row);
+                p.select(IDC_UNITS, row);
             p.sync();
             const auto before = testenv::image(p);
-            p.click(113);
+            p.click(IDC_MAX);
             p.sync();
             PCOMPARE(p, MaxBoxes(p), boxes);
             // Max only fills the boxes.
@@ -155,8 +155,8 @@ private slots:
         run([&](Player& p) {
             fx::OpenGame(p, game_);
             const auto before = testenv::image(p);
-            p.click(113);
-            p.select(101, 2);
+            p.click(IDC_MAX);
+            p.select(IDC_UNITS, 2);
             if (accepted) {
                 p.sync();
                 const int want[6] = {599, 15, 255, 255, 8, 50};
@@ -166,9 +166,9 @@ private slots:
             } else {
                 p.expectMessage("Error", "Illegal Value!");
                 p.sync();
-                PCHECK(p, p.focusId() == 107);
-                PCOMPARE(p, p.current(101), 0);
-                PCOMPARE(p, p.text(107), QString("255"));
+                PCHECK(p, p.focusId() == IDC_MOVES);
+                PCOMPARE(p, p.current(IDC_UNITS), 0);
+                PCOMPARE(p, p.text(IDC_MOVES), QString("255"));
                 PCHECK(p, testenv::image(p) == before);
             }
             fx::Exit(p);
@@ -188,9 +188,9 @@ private slots:
         run([&](Player& p) {
             fx::OpenGame(p, game_);
             if (selected != 0)
-                p.select(101, selected);
-            p.type(106, "5");
-            p.click(133);
+                p.select(IDC_UNITS, selected);
+            p.type(IDC_ENTRENCHMENT, "5");
+            p.click(IDC_MAXALL);
             p.sync();
             for (int row = 0; row < int(AxisUnits().size()); ++row) {
                 PCOMPARE(p, Field(p, row, 4), AxisUnits()[row].keepsEnt ? 2 : 8);
@@ -198,7 +198,7 @@ private slots:
                     PCOMPARE(p, Field(p, row, k), StartValue(row, k));
             }
             // Max ran afterwards: the Fighter's box keeps what was typed.
-            PCOMPARE(p, p.text(106), QString(AxisUnits()[selected].keepsEnt ? "5" : "8"));
+            PCOMPARE(p, p.text(IDC_ENTRENCHMENT), QString(AxisUnits()[selected].keepsEnt ? "5" : "8"));
             fx::Exit(p);
         });
     }
@@ -208,7 +208,7 @@ private slots:
         SetFlags(1 | 2);
         run([&](Player& p) {
             fx::OpenGame(p, game_);
-            p.click(133);
+            p.click(IDC_MAXALL);
             p.sync();
             for (int row = 0; row < int(AxisUnits().size()); ++row) {
                 // The deleted unit (strength 0) comes back too.
@@ -217,9 +217,9 @@ private slots:
                 PCOMPARE(p, fx::ImageByte(p, Rec(row) + U_EXPHIGH), 5);
                 PCOMPARE(p, Field(p, row, 2), StartValue(row, 2));
             }
-            PCOMPARE(p, p.text(102), QString("599"));
-            PCOMPARE(p, p.text(103), QString("15"));
-            PCOMPARE(p, p.text(104), QString("40"));
+            PCOMPARE(p, p.text(IDC_EXPERIENCE), QString("599"));
+            PCOMPARE(p, p.text(IDC_STRENGTH), QString("15"));
+            PCOMPARE(p, p.text(IDC_FUEL), QString("40"));
             fx::Exit(p);
         });
     }
@@ -230,17 +230,17 @@ private slots:
         std::snprintf(MaxArr[5], sizeof MaxArr[5], "255");
         run([&](Player& p) {
             fx::OpenGame(p, game_);
-            p.click(133);
+            p.click(IDC_MAXALL);
             p.sync();
             for (int row = 0; row < int(AxisUnits().size()); ++row)
                 PCOMPARE(p, Field(p, row, 5), 255);
-            PCOMPARE(p, p.text(107), QString("255"));
+            PCOMPARE(p, p.text(IDC_MOVES), QString("255"));
             // The same 255 in the box is refused by the write-back.
-            p.select(101, 1);
+            p.select(IDC_UNITS, 1);
             p.expectMessage("Error", "Illegal Value!");
             p.sync();
-            PCHECK(p, p.focusId() == 107);
-            PCOMPARE(p, p.current(101), 0);
+            PCHECK(p, p.focusId() == IDC_MOVES);
+            PCOMPARE(p, p.current(IDC_UNITS), 0);
             fx::Exit(p);
         });
     }
@@ -273,14 +273,14 @@ private slots:
         std::snprintf(MaxArr[entry], sizeof MaxArr[entry], "%s", qPrintable(value));
         run([&](Player& p) {
             fx::OpenGame(p, game_);
-            p.click(133);
+            p.click(IDC_MAXALL);
             p.sync();
             for (int row = 0; row < int(AxisUnits().size()); ++row) {
                 const bool keeps = stored < 0 || (entry == 4 && AxisUnits()[row].keepsEnt);
                 PCOMPARE(p, Field(p, row, entry), keeps ? StartValue(row, entry) : stored);
             }
             // Max still puts the text into the box as it stands.
-            PCOMPARE(p, p.text(102 + entry), value);
+            PCOMPARE(p, p.text(IDC_EXPERIENCE + entry), value);
             fx::Exit(p);
         });
     }
@@ -295,10 +295,10 @@ private slots:
         SetFlags(63);
         run([&](Player& p) {
             fx::OpenGame(p, path);
-            PCOMPARE(p, p.count(101), 0);
+            PCOMPARE(p, p.count(IDC_UNITS), 0);
             const auto before = testenv::image(p);
             const QStringList boxes = MaxBoxes(p);
-            for (int id : {113, 133, 118, 111, 134, 114}) {
+            for (int id : {IDC_MAX, IDC_MAXALL, IDC_DELETE, IDC_REPLACE, IDC_INFO, IDC_CHANGE}) {
                 p.click(id);
                 p.sync();
                 PCOMPARE(p, p.caption(), QString("Operation Test - Axis"));
@@ -313,18 +313,18 @@ private slots:
     {
         run([&](Player& p) {
             fx::OpenGame(p, game_);
-            p.select(101, 2);
+            p.select(IDC_UNITS, 2);
             p.sync();
             const auto before = testenv::image(p);
-            p.click(118);
+            p.click(IDC_DELETE);
             p.sync();
-            PCOMPARE(p, p.text(103), QString("0"));
+            PCOMPARE(p, p.text(IDC_STRENGTH), QString("0"));
             PCHECK(p, testenv::image(p) == before);
-            p.select(101, 0);
+            p.select(IDC_UNITS, 0);
             p.sync();
             PCOMPARE(p, fx::ImageByte(p, Rec(2) + U_STRENGTH), 0);
-            PCOMPARE(p, p.count(101), int(AxisUnits().size()));
-            PCOMPARE(p, p.item(101, 2), QString("5 Glider"));
+            PCOMPARE(p, p.count(IDC_UNITS), int(AxisUnits().size()));
+            PCOMPARE(p, p.item(IDC_UNITS, 2), QString("5 Glider"));
             fx::Exit(p);
         });
     }
@@ -336,17 +336,17 @@ private slots:
         QTest::addColumn<QString>("pick");   // the last list item of that name
         QTest::addColumn<QString>("newName");
         QTest::addColumn<int>("equip");
-        QTest::newRow("duplicated name") << "12 Old Name" << 121 << "Twin Tank" << "12 Twin Tank"
+        QTest::newRow("duplicated name") << "12 Old Name" << int(IDC_TANK) << "Twin Tank" << "12 Twin Tank"
                                          << fx::kTwinA + 1;
-        QTest::newRow("several blanks") << "1 2 3" << 120 << "Rifle Squad" << "1 Rifle Squad" << 1;
-        QTest::newRow("leading blank") << " Lead" << 120 << "Rifle Squad" << " Rifle Squad" << 1;
-        QTest::newRow("no blank") << "Panzer" << 131 << "Hawk Fighter" << "Hawk Fighter"
+        QTest::newRow("several blanks") << "1 2 3" << int(IDC_INFANTRY) << "Rifle Squad" << "1 Rifle Squad" << 1;
+        QTest::newRow("leading blank") << " Lead" << int(IDC_INFANTRY) << "Rifle Squad" << " Rifle Squad" << 1;
+        QTest::newRow("no blank") << "Panzer" << int(IDC_SHOW_ALL) << "Hawk Fighter" << "Hawk Fighter"
                                   << fx::kFighter + 1;
-        QTest::newRow("no blank, 19 characters") << "Panzer" << 122 << fx::kLongName << fx::kLongName
+        QTest::newRow("no blank, 19 characters") << "Panzer" << int(IDC_RECON) << fx::kLongName << fx::kLongName
                                                  << fx::kLong + 1;
-        QTest::newRow("longer than 19") << "12 Old" << 122 << fx::kLongName << "12 Long Range Recon"
+        QTest::newRow("longer than 19") << "12 Old" << int(IDC_RECON) << fx::kLongName << "12 Long Range Recon"
                                         << fx::kLong + 1;
-        QTest::newRow("blank near the end") << "12345678901234567 x" << 120 << "Rifle Squad"
+        QTest::newRow("blank near the end") << "12345678901234567 x" << int(IDC_INFANTRY) << "Rifle Squad"
                                             << "12345678901234567 R" << 1;
     }
     void replace()
@@ -371,16 +371,16 @@ private slots:
         const uint32_t rec = gen::AxisRecord(fx::kGameSize, 5);
         run([&](Player& p) {
             fx::OpenGame(p, path);
-            p.select(101, 1);
-            p.type(102, "77");
+            p.select(IDC_UNITS, 1);
+            p.type(IDC_EXPERIENCE, "77");
             p.click(radio);
             p.sync();
-            const int row = p.items(117).lastIndexOf(pick);
+            const int row = p.items(IDC_REPLACEMENTS).lastIndexOf(pick);
             PCHECK(p, row >= 0);
-            p.select(117, row);
+            p.select(IDC_REPLACEMENTS, row);
             p.sync();
             const auto before = testenv::image(p);
-            p.click(111);
+            p.click(IDC_REPLACE);
             p.sync();
             const auto after = testenv::image(p);
             // The name field takes the new name and its zero; equip the
@@ -394,14 +394,14 @@ private slots:
                 else if (i != rec + U_EQUIP + 1 && after[i] != before[i])
                     p.fail(QString("byte %1 changed").arg(i));
             }
-            PCOMPARE(p, p.count(101), 3);
-            PCOMPARE(p, p.item(101, 1), newName);
-            PCOMPARE(p, p.current(101), 1);
-            PCHECK(p, p.focusId() == 101);
-            PCOMPARE(p, p.current(117), row);
+            PCOMPARE(p, p.count(IDC_UNITS), 3);
+            PCOMPARE(p, p.item(IDC_UNITS, 1), newName);
+            PCOMPARE(p, p.current(IDC_UNITS), 1);
+            PCHECK(p, p.focusId() == IDC_UNITS);
+            PCOMPARE(p, p.current(IDC_REPLACEMENTS), row);
             // The typed value is still pending, for the same unit.
-            PCOMPARE(p, p.text(102), QString("77"));
-            p.select(101, 0);
+            PCOMPARE(p, p.text(IDC_EXPERIENCE), QString("77"));
+            p.select(IDC_UNITS, 0);
             p.sync();
             PCOMPARE(p, fx::ImageByte(p, rec + U_EXPLOW), 77);
             PCOMPARE(p, fx::ImageByte(p, rec + U_EXPHIGH), 0);
@@ -413,20 +413,20 @@ private slots:
     {
         run([&](Player& p) {
             fx::OpenGame(p, game_);
-            p.click(121);
+            p.click(IDC_TANK);
             p.sync();
             // The fills of Load and of the class switch are shown.
-            PCHECK(p, p.redraws(101) && p.redraws(117));
-            const int row = p.items(117).lastIndexOf("Twin Tank");
+            PCHECK(p, p.redraws(IDC_UNITS) && p.redraws(IDC_REPLACEMENTS));
+            const int row = p.items(IDC_REPLACEMENTS).lastIndexOf("Twin Tank");
             const auto before = testenv::image(p);
-            p.select(117, row);
+            p.select(IDC_REPLACEMENTS, row);
             p.sync();
             PCHECK(p, testenv::image(p) == before);
-            PCOMPARE(p, p.item(101, 0), QString("12 Old Name"));
-            p.doubleClick(117, row);
+            PCOMPARE(p, p.item(IDC_UNITS, 0), QString("12 Old Name"));
+            p.doubleClick(IDC_REPLACEMENTS, row);
             p.sync();
             PCOMPARE(p, fx::ImageWord(p, Rec(0) + U_EQUIP), fx::kTwinA + 1);
-            PCOMPARE(p, p.item(101, 0), QString("12 Twin Tank"));
+            PCOMPARE(p, p.item(IDC_UNITS, 0), QString("12 Twin Tank"));
             PCOMPARE(p, fx::UnitName(p, 0), QString("12 Twin Tank"));
             fx::Exit(p);
         });
@@ -447,18 +447,18 @@ private slots:
         run([&](Player& p) {
             fx::OpenGame(p, game_);
             if (emptyList) {
-                p.click(120 + fx::kNoClass);
+                p.click(IDC_INFANTRY + fx::kNoClass);
                 p.sync();
-                PCOMPARE(p, p.count(117), 0);
+                PCOMPARE(p, p.count(IDC_REPLACEMENTS), 0);
             } else {
-                PCOMPARE(p, p.item(117, 0), QString("Rifle Squad"));
+                PCOMPARE(p, p.item(IDC_REPLACEMENTS, 0), QString("Rifle Squad"));
                 p.onGui([&] { LoadEQP(other.toLocal8Bit().constData()); });
             }
             const auto before = testenv::image(p);
-            p.click(111);
+            p.click(IDC_REPLACE);
             p.sync();
             PCHECK(p, testenv::image(p) == before);
-            PCOMPARE(p, p.item(101, 0), QString("12 Old Name"));
+            PCOMPARE(p, p.item(IDC_UNITS, 0), QString("12 Old Name"));
             fx::Exit(p);
         });
     }
@@ -466,7 +466,7 @@ private slots:
     void classRadio_data()
     {
         QTest::addColumn<int>("id");
-        for (int id = 120; id <= 131; ++id)
+        for (int id = IDC_INFANTRY; id <= IDC_SHOW_ALL; ++id)
             QTest::newRow(qPrintable(QString::number(id))) << id;
     }
     void classRadio()
@@ -474,17 +474,17 @@ private slots:
         QFETCH(int, id);
         QStringList want;
         for (int e = 0; e < kEqpCount; ++e)
-            if (id == 131 || eqpClass[e] == id - 120)
+            if (id == IDC_SHOW_ALL || eqpClass[e] == id - IDC_INFANTRY)
                 want << QString::fromLatin1(eqpStr[e]);
         run([&](Player& p) {
             p.waitDialog("Axis");
             p.click(id);
             p.sync();
-            PCOMPARE(p, p.items(117), want);
-            PCOMPARE(p, p.current(117), want.isEmpty() ? -1 : 0);
+            PCOMPARE(p, p.items(IDC_REPLACEMENTS), want);
+            PCOMPARE(p, p.current(IDC_REPLACEMENTS), want.isEmpty() ? -1 : 0);
             fx::Exit(p);
         });
-        if (id == 131)
+        if (id == IDC_SHOW_ALL)
             QCOMPARE(want.size(), kEqpCount);
     }
 
@@ -493,12 +493,12 @@ private slots:
         SetFlags(63);
         run([&](Player& p) {
             fx::OpenGame(p, game_);
-            p.click(128);
+            p.click(IDC_FIGHTER);
             p.sync();
-            p.select(117, p.items(117).indexOf("Hawk Fighter"));
-            p.click(111);
+            p.select(IDC_REPLACEMENTS, p.items(IDC_REPLACEMENTS).indexOf("Hawk Fighter"));
+            p.click(IDC_REPLACE);
             p.sync();
-            p.click(113);
+            p.click(IDC_MAX);
             p.sync();
             PCOMPARE(p, MaxBoxes(p), QStringList({"599", "15", "255", "255", "2", "50"}));
             fx::Exit(p);

@@ -18,12 +18,12 @@ private slots:
         mf::Fresh();
         const QString err = mf::RunEditor([](Player& p) {
             p.waitDialog("Axis");
-            PCOMPARE(p, p.text(116), QString("Allies >>"));
-            PCOMPARE(p, p.count(101), 0);
-            PCOMPARE(p, p.focusId(), 110);
-            PCHECK(p, p.checked(120));
+            PCOMPARE(p, p.text(IDC_SIDE), QString("Allies >>"));
+            PCOMPARE(p, p.count(IDC_UNITS), 0);
+            PCOMPARE(p, p.focusId(), IDC_PRESTIGE);
+            PCHECK(p, p.checked(IDC_INFANTRY));
             // The Replace list holds the catalogue's class 0 (Infantry) names.
-            PCOMPARE(p, p.item(117, 0), mf::CatalogueName(FirstOfClass(0)));
+            PCOMPARE(p, p.item(IDC_REPLACEMENTS, 0), mf::CatalogueName(FirstOfClass(0)));
             p.click(1);
             p.waitClosed();
         });
@@ -35,7 +35,7 @@ private slots:
     void guardsBeforeLoad_data()
     {
         QTest::addColumn<int>("id");
-        for (int id : {112, 116, 113, 133, 118, 134, 114, 111})
+        for (int id : {IDC_SAVE, IDC_SIDE, IDC_MAX, IDC_MAXALL, IDC_DELETE, IDC_INFO, IDC_CHANGE, IDC_REPLACE})
             QTest::newRow(qPrintable(QString::number(id))) << id;
     }
     void guardsBeforeLoad()
@@ -44,14 +44,14 @@ private slots:
         mf::Fresh();
         const QString err = mf::RunEditor([id](Player& p) {
             p.waitDialog("Axis");
-            p.type(102, "42");
+            p.type(IDC_EXPERIENCE, "42");
             p.click(id);
             p.sync();
             PCOMPARE(p, p.caption(), QString("Axis"));
-            PCOMPARE(p, p.count(101), 0);
-            PCOMPARE(p, p.text(102), QString("42"));
-            PCOMPARE(p, p.text(103), QString(""));
-            PCOMPARE(p, p.text(116), QString("Allies >>"));
+            PCOMPARE(p, p.count(IDC_UNITS), 0);
+            PCOMPARE(p, p.text(IDC_EXPERIENCE), QString("42"));
+            PCOMPARE(p, p.text(IDC_STRENGTH), QString(""));
+            PCOMPARE(p, p.text(IDC_SIDE), QString("Allies >>"));
             PCHECK(p, mf::OnGui(p, [] { return DStr; }) == nullptr);
             p.click(1);
             p.waitClosed();
@@ -69,24 +69,24 @@ private slots:
         const QString err = mf::RunEditor([&](Player& p) {
             p.waitDialog("Axis");
             mf::Load(p, w.game);
-            PCOMPARE(p, p.items(101), QStringList({"1 Grenadiers", "2 Panzer", "3 Scouts"}));
-            PCOMPARE(p, p.current(101), 0);
+            PCOMPARE(p, p.items(IDC_UNITS), QStringList({"1 Grenadiers", "2 Panzer", "3 Scouts"}));
+            PCOMPARE(p, p.current(IDC_UNITS), 0);
             PCOMPARE(p, mf::Shown(p), mf::Boxes(Axis(0)));
-            PCOMPARE(p, p.text(110), QString("1200"));
-            PCOMPARE(p, p.text(115), QString(""));
-            PCOMPARE(p, p.text(116), QString("Allies >>"));
+            PCOMPARE(p, p.text(IDC_PRESTIGE), QString("1200"));
+            PCOMPARE(p, p.text(IDC_TRANSPORT), QString(""));
+            PCOMPARE(p, p.text(IDC_SIDE), QString("Allies >>"));
 
-            p.type(102, "200");
-            p.select(101, 1);
+            p.type(IDC_EXPERIENCE, "200");
+            p.select(IDC_UNITS, 1);
             PCOMPARE(p, mf::Shown(p), mf::Boxes(Axis(1)));
-            PCOMPARE(p, p.text(115), mf::CatalogueName(mf::kTransportEntry));
+            PCOMPARE(p, p.text(IDC_TRANSPORT), mf::CatalogueName(mf::kTransportEntry));
             const std::vector<uint8_t> image = testenv::image(p);
             PCOMPARE(p, int(image[rec0 + U_EXPLOW]), 0);
             PCOMPARE(p, int(image[rec0 + U_EXPHIGH]), 2);
             PCOMPARE(p, mf::Hex(mf::Differences(before, image)),
                      mf::Hex({rec0 + U_EXPLOW, rec0 + U_EXPHIGH}));
 
-            p.click(112);
+            p.click(IDC_SAVE);
             p.sync();
             PCOMPARE(p, p.caption(), QString("Operation Test - Axis"));
             p.click(1);
@@ -106,17 +106,17 @@ private slots:
         QTest::addColumn<int>("box");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("passes");
-        QTest::newRow("move 255") << 107 << "255" << false;
-        QTest::newRow("move 254") << 107 << "254" << true;
-        QTest::newRow("experience 600") << 102 << "600" << false;
-        QTest::newRow("experience 599") << 102 << "599" << true;
-        QTest::newRow("strength negative") << 103 << "-1" << false;
-        QTest::newRow("fuel 256") << 104 << "256" << false;
-        QTest::newRow("x 0") << 108 << "0" << false;
-        QTest::newRow("x letters") << 108 << "abc" << false;
-        QTest::newRow("x map edge") << 108 << "18" << true;
-        QTest::newRow("x off map") << 108 << "19" << false;
-        QTest::newRow("y off map") << 109 << "17" << false;
+        QTest::newRow("move 255") << int(IDC_MOVES) << "255" << false;
+        QTest::newRow("move 254") << int(IDC_MOVES) << "254" << true;
+        QTest::newRow("experience 600") << int(IDC_EXPERIENCE) << "600" << false;
+        QTest::newRow("experience 599") << int(IDC_EXPERIENCE) << "599" << true;
+        QTest::newRow("strength negative") << int(IDC_STRENGTH) << "-1" << false;
+        QTest::newRow("fuel 256") << int(IDC_FUEL) << "256" << false;
+        QTest::newRow("x 0") << int(IDC_XCOORD) << "0" << false;
+        QTest::newRow("x letters") << int(IDC_XCOORD) << "abc" << false;
+        QTest::newRow("x map edge") << int(IDC_XCOORD) << "18" << true;
+        QTest::newRow("x off map") << int(IDC_XCOORD) << "19" << false;
+        QTest::newRow("y off map") << int(IDC_YCOORD) << "17" << false;
     }
     void selectionTestsBoxes()
     {
@@ -129,12 +129,12 @@ private slots:
             p.waitDialog("Axis");
             mf::Load(p, w.game);
             p.type(box, text);
-            p.select(101, 2);
+            p.select(IDC_UNITS, 2);
             if (passes) {
-                PCOMPARE(p, p.current(101), 2);
+                PCOMPARE(p, p.current(IDC_UNITS), 2);
                 PCOMPARE(p, mf::Shown(p), mf::Boxes(Axis(2)));
                 PCHECK(p, testenv::image(p) != before);
-                p.select(101, 0);
+                p.select(IDC_UNITS, 0);
                 PCOMPARE(p, p.text(box), text);
             } else {
                 const Player::Message m = p.waitMessage();
@@ -144,7 +144,7 @@ private slots:
                 PCOMPARE(p, m.buttons, QStringList({"OK"}));
                 p.answer("OK");
                 PCOMPARE(p, p.focusId(), box);
-                PCOMPARE(p, p.current(101), 0);
+                PCOMPARE(p, p.current(IDC_UNITS), 0);
                 PCOMPARE(p, p.text(box), text);
                 PCHECK(p, testenv::image(p) == before);
             }
@@ -154,7 +154,7 @@ private slots:
                 p.waitMessage();
                 p.answer("Yes");
             } else {
-                p.type(box, mf::Boxes(Axis(0))[box - 102]);
+                p.type(box, mf::Boxes(Axis(0))[box - IDC_EXPERIENCE]);
                 p.click(1);
             }
             p.waitClosed();
@@ -177,24 +177,24 @@ private slots:
         const QString err = mf::RunEditor([&](Player& p) {
             p.waitDialog("Axis");
             mf::Load(p, w.game);
-            p.click(116);
+            p.click(IDC_SIDE);
             p.waitDialog("Operation Test - Allies");
-            PCOMPARE(p, p.text(116), QString("Axis >>"));
-            p.select(101, 1);
+            PCOMPARE(p, p.text(IDC_SIDE), QString("Axis >>"));
+            p.select(IDC_UNITS, 1);
             mf::Load(p, second, "Second Front - Allies");
-            PCOMPARE(p, p.items(101), QStringList({"Al 1 Rifles", "Al 2 Guns"}));
-            PCOMPARE(p, p.current(101), 0);
+            PCOMPARE(p, p.items(IDC_UNITS), QStringList({"Al 1 Rifles", "Al 2 Guns"}));
+            PCOMPARE(p, p.current(IDC_UNITS), 0);
             PCOMPARE(p, mf::Shown(p), mf::Boxes(Allies(0)));
-            PCOMPARE(p, p.text(110), QString("4321"));
-            PCOMPARE(p, p.text(116), QString("Axis >>"));
+            PCOMPARE(p, p.text(IDC_PRESTIGE), QString("4321"));
+            PCOMPARE(p, p.text(IDC_SIDE), QString("Axis >>"));
             p.click(1);
             p.waitClosed();
         });
         QVERIFY2(err.isEmpty(), qPrintable(err));
     }
 
-    // Box 115 names the transport; a word of 0, or above the 424 entries,
-    // shows nothing; without the catalogue the box is never written.
+    // Box IDC_TRANSPORT names the transport; a word of 0, or above the 424
+    // entries, shows nothing; without the catalogue the box is never written.
     void transportBox_data()
     {
         QTest::addColumn<bool>("axis");
@@ -219,11 +219,11 @@ private slots:
             p.waitDialog("Axis");
             mf::Load(p, w.game);
             if (!axis) {
-                p.click(116);
+                p.click(IDC_SIDE);
                 p.waitDialog("Operation Test - Allies");
             }
-            p.select(101, row);
-            PCOMPARE(p, p.text(115), shown);
+            p.select(IDC_UNITS, row);
+            PCOMPARE(p, p.text(IDC_TRANSPORT), shown);
             PCOMPARE(p, mf::Shown(p), mf::Boxes(axis ? Axis(row) : Allies(row)));
             p.click(1);
             p.waitClosed();
@@ -237,9 +237,9 @@ private slots:
     {
         QTest::addColumn<bool>("loaded");
         QTest::addColumn<int>("box");
-        QTest::newRow("before load") << false << 110;
-        QTest::newRow("experience") << true << 102;
-        QTest::newRow("prestige") << true << 110;
+        QTest::newRow("before load") << false << int(IDC_PRESTIGE);
+        QTest::newRow("experience") << true << int(IDC_EXPERIENCE);
+        QTest::newRow("prestige") << true << int(IDC_PRESTIGE);
     }
     void enterEnds()
     {
@@ -287,26 +287,26 @@ private slots:
             p.waitDialog("Axis");
             mf::Load(p, w.game);
             if (change == "typed" || change == "stored" || change == "saved")
-                p.type(103, "99");
+                p.type(IDC_STRENGTH, "99");
             if (change == "prestige")
-                p.type(110, "5");
+                p.type(IDC_PRESTIGE, "5");
             if (change == "stored") {
-                p.select(101, 1);
-                p.select(101, 0);
-                PCOMPARE(p, p.text(103), QString("99"));
+                p.select(IDC_UNITS, 1);
+                p.select(IDC_UNITS, 0);
+                PCOMPARE(p, p.text(IDC_STRENGTH), QString("99"));
             }
             if (change == "saved")
-                p.click(112);
+                p.click(IDC_SAVE);
             const QStringList shown = mf::Shown(p);
-            const QString prestige = p.text(110);
+            const QString prestige = p.text(IDC_PRESTIGE);
             auto runCommand = [&] {
                 if (command == "exit") {
                     p.click(1);
                 } else if (command == "enter") {
-                    p.focus(104);
+                    p.focus(IDC_FUEL);
                     p.key(Qt::Key_Return);
                 } else {
-                    p.click(140);
+                    p.click(IDC_LOAD);
                 }
             };
             if (asks) {
@@ -322,7 +322,7 @@ private slots:
                 // Back to editing: no chooser, nothing dropped.
                 PCOMPARE(p, p.caption(), QString("Operation Test - Axis"));
                 PCOMPARE(p, mf::Shown(p), shown);
-                PCOMPARE(p, p.text(110), prestige);
+                PCOMPARE(p, p.text(IDC_PRESTIGE), prestige);
                 PCHECK(p, mf::OnGui(p, [] { return DStr; }) != nullptr);
                 runCommand();
                 p.waitMessage();
@@ -333,8 +333,8 @@ private slots:
             if (command == "load") {
                 p.choose(second);
                 p.waitDialog("Other - Axis");
-                PCOMPARE(p, p.text(110), QString("1200"));
-                PCOMPARE(p, p.text(103), QString::number(Axis(0).strength));
+                PCOMPARE(p, p.text(IDC_PRESTIGE), QString("1200"));
+                PCOMPARE(p, p.text(IDC_STRENGTH), QString::number(Axis(0).strength));
                 p.click(1);
             }
             p.waitClosed();
@@ -369,11 +369,11 @@ private slots:
         const QString err = mf::RunEditor([&](Player& p) {
             p.waitDialog("Axis");
             mf::Load(p, w.game);
-            p.click(116);
+            p.click(IDC_SIDE);
             p.waitDialog("Operation Test - Allies");
-            p.select(101, 1);
-            p.type(104, "77");
-            p.click(140);
+            p.select(IDC_UNITS, 1);
+            p.type(IDC_FUEL, "77");
+            p.click(IDC_LOAD);
             p.waitMessage();
             p.answer("Yes");
             if (kind == "cancel") {
@@ -389,8 +389,8 @@ private slots:
             }
             p.sync();
             PCOMPARE(p, p.caption(), QString("Operation Test - Allies"));
-            PCOMPARE(p, p.items(101), QStringList({"1 Rifles", "2 Guns"}));
-            PCOMPARE(p, p.current(101), 1);
+            PCOMPARE(p, p.items(IDC_UNITS), QStringList({"1 Rifles", "2 Guns"}));
+            PCOMPARE(p, p.current(IDC_UNITS), 1);
             QStringList expected = mf::Boxes(Allies(1));
             expected[2] = "77";
             PCOMPARE(p, mf::Shown(p), expected);

@@ -94,8 +94,8 @@ private slots:
         const QString err = mf::RunEditor([&](Player& p) {
             p.waitDialog("Axis");
             mf::Load(p, w.game);
-            p.type(104, "33");
-            p.type(110, "1201");
+            p.type(IDC_FUEL, "33");
+            p.type(IDC_PRESTIGE, "1201");
 
             g_plan = WritePlan{};
             g_plan.limit = limit;
@@ -115,7 +115,7 @@ private slots:
             default:
                 p.onGui([] { SaveWriteHook = PlannedWrite; });
             }
-            p.click(112);
+            p.click(IDC_SAVE);
             if (error == int(FileError::None)) {
                 p.sync();
                 PCOMPARE(p, p.caption(), QString("Operation Test - Axis"));
@@ -143,7 +143,7 @@ private slots:
             PCOMPARE(p, m.buttons, QStringList{"OK"});
             p.answer("OK");
             PCOMPARE(p, p.caption(), QString("Operation Test - Axis"));
-            PCOMPARE(p, p.text(104), QString("33"));
+            PCOMPARE(p, p.text(IDC_FUEL), QString("33"));
             PCHECK(p, testenv::image(p) == edited);
             if (fault == WriteFails || fault == NoProgress || fault == ReadOnly)
                 leftOnDisk = testenv::readFile(w.game);
@@ -157,7 +157,7 @@ private slots:
             if (fault != WriteFails && fault != NoProgress)
                 testenv::writeFile(w.dir, "game.sv1", before);
             PCOMPARE(p, ::chmod(path.constData(), 0644), 0);
-            p.click(112);
+            p.click(IDC_SAVE);
             p.sync();
             PCOMPARE(p, p.caption(), QString("Operation Test - Axis"));
             p.click(1);

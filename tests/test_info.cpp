@@ -89,9 +89,9 @@ private slots:
         loadUnit(u);
         const QString err = Player::play([&] { InfoDlg(nullptr, long(rec_)); }, [&](Player& p) {
             p.waitDialog("Information");
-            PCOMPARE(p, p.text(101), QString("7 Grenadiers"));
-            PCOMPARE(p, p.text(102), countryText);
-            PCOMPARE(p, p.text(106), QString::number(kills));
+            PCOMPARE(p, p.text(IDC_INFO_NAME), QString("7 Grenadiers"));
+            PCOMPARE(p, p.text(IDC_INFO_COUNTRY), countryText);
+            PCOMPARE(p, p.text(IDC_INFO_KILLS), QString::number(kills));
             p.click(2);
             p.waitClosed();
         });
@@ -108,11 +108,12 @@ private slots:
                                                  << Flags{1, 1, 1, 1, 1};
         QTest::newRow("copies follow the flags") << Flags{0, 9, 0, 0, 4} << 12 << QList<int>{}
                                                  << Flags{0, 0, 0, 0, 0};
-        QTest::newRow("all three toggled") << Flags{1, 1, 1, 1, 1} << 12 << QList<int>{103, 104, 105}
+        QTest::newRow("all three toggled") << Flags{1, 1, 1, 1, 1} << 12
+                                           << QList<int>{IDC_INFO_MOUNTED, IDC_INFO_VISIBLE, IDC_INFO_MOVED}
                                            << Flags{0, 0, 0, 0, 0};
         QTest::newRow("no transport, mounted kept") << Flags{2, 1, 1, 0, 0} << 0 << QList<int>{}
                                                     << Flags{1, 1, 1, 0, 0};
-        QTest::newRow("transport 256 enables Mounted") << Flags{0, 0, 0, 0, 0} << 256 << QList<int>{103}
+        QTest::newRow("transport 256 enables Mounted") << Flags{0, 0, 0, 0, 0} << 256 << QList<int>{IDC_INFO_MOUNTED}
                                                        << Flags{1, 0, 0, 0, 0};
     }
     void ok()
@@ -133,10 +134,10 @@ private slots:
         int result = -1;
         const QString err = Player::play([&] { result = InfoDlg(nullptr, long(rec_)); }, [&](Player& p) {
             p.waitDialog("Information");
-            PCOMPARE(p, p.enabled(103), transport != 0);
-            PCOMPARE(p, p.checked(103), start.mounted != 0);
-            PCOMPARE(p, p.checked(104), start.visible != 0);
-            PCOMPARE(p, p.checked(105), start.moved != 0);
+            PCOMPARE(p, p.enabled(IDC_INFO_MOUNTED), transport != 0);
+            PCOMPARE(p, p.checked(IDC_INFO_MOUNTED), start.mounted != 0);
+            PCOMPARE(p, p.checked(IDC_INFO_VISIBLE), start.visible != 0);
+            PCOMPARE(p, p.checked(IDC_INFO_MOVED), start.moved != 0);
             for (int id : clicks)
                 p.click(id);
             p.click(1);
@@ -178,9 +179,9 @@ private slots:
         int result = -1;
         const QString err = Player::play([&] { result = InfoDlg(nullptr, long(rec_)); }, [&](Player& p) {
             p.waitDialog("Information");
-            p.click(103);
-            p.click(104);
-            p.click(105);
+            p.click(IDC_INFO_MOUNTED);
+            p.click(IDC_INFO_VISIBLE);
+            p.click(IDC_INFO_MOVED);
             if (escape)
                 p.key(Qt::Key_Escape);
             else
@@ -206,11 +207,11 @@ private slots:
         const QString game = fx::WriteGame(dir_, g);
         const QString err = Player::play([] { TvkEdit(nullptr); }, [&](Player& p) {
             fx::OpenGame(p, game);
-            p.select(101, 1);
-            p.click(134);
+            p.select(IDC_UNITS, 1);
+            p.click(IDC_INFO);
             p.waitDialog("Information");
-            PCOMPARE(p, p.text(101), QString("3 Hawk"));
-            PCOMPARE(p, p.text(102), QString("England"));
+            PCOMPARE(p, p.text(IDC_INFO_NAME), QString("3 Hawk"));
+            PCOMPARE(p, p.text(IDC_INFO_COUNTRY), QString("England"));
             p.click(1);
             p.waitDialog("Operation Test - Axis");
             PCOMPARE(p, fx::ImageByte(p, fx::Rec(1) + U_VISIBLE), 1);

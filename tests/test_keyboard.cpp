@@ -129,30 +129,30 @@ private slots:
                 mf::Load(p, w.game);
                 if (dialog == "Tarvok2") {
                     PlayWalk(p, keywalk::kMain, [&](int radio) {
-                        PCOMPARE(p, p.count(117), EntriesOf(radio - 120, 11));
+                        PCOMPARE(p, p.count(IDC_REPLACEMENTS), EntriesOf(radio - IDC_INFANTRY, 11));
                     }, false);
                 } else if (dialog == "Stat") {
-                    p.click(135);
+                    p.click(IDC_VIEW);
                     p.waitDialog("View Statistics");
                     PlayWalk(p, keywalk::kView, [&](int radio) {
-                        PCOMPARE(p, p.count(101), EntriesOf(radio - 120, 17));
+                        PCOMPARE(p, p.count(IDC_STAT_LIST), EntriesOf(radio - IDC_INFANTRY, 17));
                     });
                     p.click(1);
                 } else if (dialog == "Transport") {
-                    p.click(114);
+                    p.click(IDC_CHANGE);
                     p.waitDialog("Transport");
                     PlayWalk(p, keywalk::kTransport, [&](int radio) {
-                        PCOMPARE(p, p.count(101), 1 + EntriesOf(radio - 120, 17));
+                        PCOMPARE(p, p.count(IDC_TRANS_LIST), 1 + EntriesOf(radio - IDC_INFANTRY, 17));
                     });
                     p.click(2);
                 } else if (dialog == "Options") {
-                    p.click(132);
+                    p.click(IDC_OPTIONS);
                     p.waitDialog("Options");
                     PlayWalk(p, keywalk::kOptions);
                     p.click(2);
                 } else if (dialog == "Info") {
-                    p.select(101, 1); // a unit with a transport: Mounted is enabled
-                    p.click(134);
+                    p.select(IDC_UNITS, 1); // a unit with a transport: Mounted is enabled
+                    p.click(IDC_INFO);
                     p.waitDialog("Information");
                     PlayWalk(p, keywalk::kInfo);
                     p.click(2);
@@ -171,23 +171,23 @@ private slots:
         const std::vector<int>& stops = keywalk::kMain.ring;
         const QString err = mf::RunEditor([&](Player& p) {
             p.waitDialog("Axis");
-            PCOMPARE(p, p.focusId(), 110);
+            PCOMPARE(p, p.focusId(), IDC_PRESTIGE);
             auto tabTo = [&](int id) {
                 for (size_t i = 0; i < stops.size() && p.focusId() != id; ++i)
                     p.key(Qt::Key_Tab);
                 PCOMPARE(p, p.focusId(), id);
             };
-            tabTo(140);
+            tabTo(IDC_LOAD);
             p.key(Qt::Key_Return);
             p.choose(w.game);
             p.waitDialog("Operation Test - Axis");
-            PCOMPARE(p, p.count(101), 3);
+            PCOMPARE(p, p.count(IDC_UNITS), 3);
             Activate(p);
-            p.focus(110);
-            tabTo(116);
+            p.focus(IDC_PRESTIGE);
+            tabTo(IDC_SIDE);
             p.key(Qt::Key_Space);
             p.waitDialog("Operation Test - Allies");
-            PCOMPARE(p, p.text(110), QString("800"));
+            PCOMPARE(p, p.text(IDC_PRESTIGE), QString("800"));
             tabTo(1);
             p.key(Qt::Key_Return);
             p.waitClosed();
@@ -218,38 +218,38 @@ private slots:
         const QString err = mf::RunEditor([&](Player& p) {
             p.waitDialog("Axis");
             mf::Load(p, w.game);
-            p.type(102, experience);
+            p.type(IDC_EXPERIENCE, experience);
             if (byKey) {
                 Activate(p);
-                p.focus(101);
+                p.focus(IDC_UNITS);
                 p.key(Qt::Key_Down);
             } else {
-                p.select(101, 1);
+                p.select(IDC_UNITS, 1);
             }
             if (!legal) {
                 const Player::Message m = p.waitMessage();
                 PCOMPARE(p, m.text, QString("Illegal Value!"));
                 p.answer("OK");
-                PCOMPARE(p, p.current(101), 0);
-                PCOMPARE(p, p.focusId(), 102);
+                PCOMPARE(p, p.current(IDC_UNITS), 0);
+                PCOMPARE(p, p.focusId(), IDC_EXPERIENCE);
                 PCHECK(p, testenv::image(p) == before);
-                p.type(102, QString::number(Axis(0).exp));
+                p.type(IDC_EXPERIENCE, QString::number(Axis(0).exp));
                 p.click(1);
                 p.waitClosed();
                 return;
             }
-            PCOMPARE(p, p.current(101), 1);
+            PCOMPARE(p, p.current(IDC_UNITS), 1);
             PCOMPARE(p, mf::Shown(p), mf::Boxes(Axis(1)));
-            PCOMPARE(p, p.text(115), mf::CatalogueName(mf::kTransportEntry));
+            PCOMPARE(p, p.text(IDC_TRANSPORT), mf::CatalogueName(mf::kTransportEntry));
             const std::vector<uint8_t> image = testenv::image(p);
             PCOMPARE(p, mf::Hex(mf::Differences(before, image)), mf::Hex({rec0 + U_EXPLOW, rec0 + U_EXPHIGH}));
             PCOMPARE(p, int(image[rec0 + U_EXPHIGH]), 2);
             if (byKey) {
                 // Up goes back and shows the stored value.
                 p.key(Qt::Key_Up);
-                PCOMPARE(p, p.current(101), 0);
-                PCOMPARE(p, p.text(102), QString("200"));
-                PCOMPARE(p, p.text(103), QString::number(Axis(0).strength));
+                PCOMPARE(p, p.current(IDC_UNITS), 0);
+                PCOMPARE(p, p.text(IDC_EXPERIENCE), QString("200"));
+                PCOMPARE(p, p.text(IDC_STRENGTH), QString::number(Axis(0).strength));
             }
             p.click(1);
             p.waitMessage();

@@ -71,14 +71,14 @@ private slots:
         std::memcpy(MaxTrue, flags, sizeof flags);
         play([&](Player& p) {
             p.waitDialog("Options");
-            PCOMPARE(p, p.text(101), QString("/cd/dat/ZEVOZIDI.EQP"));
+            PCOMPARE(p, p.text(IDC_OPT_PATH), QString("/cd/dat/ZEVOZIDI.EQP"));
             const QStringList shown = {"599", "abc", "255", "12x", "8", "50"};
             for (int k = 0; k < 6; ++k) {
-                PCOMPARE(p, p.text(102 + k), shown[k]);
-                PCOMPARE(p, p.checked(109 + k), flags[k] != 0);
+                PCOMPARE(p, p.text(IDC_OPT_EXPERIENCE + k), shown[k]);
+                PCOMPARE(p, p.checked(IDC_OPT_MAX_EXPERIENCE + k), flags[k] != 0);
             }
-            p.click(110);
-            p.click(111);
+            p.click(IDC_OPT_MAX_STRENGTH);
+            p.click(IDC_OPT_MAX_FUEL);
             p.click(1);
             p.waitClosed();
         });
@@ -120,15 +120,15 @@ private slots:
         const Saved before = Settings();
         play([&](Player& p) {
             p.waitDialog("Options");
-            p.type(102 + entry, typed);
+            p.type(IDC_OPT_EXPERIENCE + entry, typed);
             // The box must get the focus from OK, not keep it from typing.
             p.focus(1);
             p.click(1);
             if (stored.isEmpty()) {
                 p.expectMessage("Error", "Illegal Value!");
                 p.waitDialog("Options");
-                PCHECK(p, p.focusId() == 102 + entry);
-                PCOMPARE(p, p.text(102 + entry), typed);
+                PCHECK(p, p.focusId() == IDC_OPT_EXPERIENCE + entry);
+                PCOMPARE(p, p.text(IDC_OPT_EXPERIENCE + entry), typed);
                 p.click(2);
             }
             p.waitClosed();
@@ -154,19 +154,19 @@ private slots:
         play([&](Player& p) {
             p.waitDialog("Options");
             for (int k = 0; k < 5; ++k) {
-                p.type(102 + k, "1");
-                p.click(109 + k);
+                p.type(IDC_OPT_EXPERIENCE + k, "1");
+                p.click(IDC_OPT_MAX_EXPERIENCE + k);
             }
-            p.click(108);
+            p.click(IDC_OPT_BROWSE);
             p.choose(other);
             p.waitDialog("Options");
-            PCOMPARE(p, p.text(101), other);
-            p.type(107, "300");
+            PCOMPARE(p, p.text(IDC_OPT_PATH), other);
+            p.type(IDC_OPT_MOVES, "300");
             p.focus(1);
             p.click(1);
             p.expectMessage("Error", "Illegal Value!");
             p.waitDialog("Options");
-            PCHECK(p, p.focusId() == 107);
+            PCHECK(p, p.focusId() == IDC_OPT_MOVES);
             p.click(2);
             p.waitClosed();
         });
@@ -180,14 +180,14 @@ private slots:
         const QString chosen = testenv::writeFile(dir_, "CHOSEN.EQP", {1});
         play([&](Player& p) {
             p.waitDialog("Options");
-            p.click(108);
+            p.click(IDC_OPT_BROWSE);
             p.cancelChooser();
             p.waitDialog("Options");
-            PCOMPARE(p, p.text(101), QString("/cd/dat/ZEVOZIDI.EQP"));
-            p.click(108);
+            PCOMPARE(p, p.text(IDC_OPT_PATH), QString("/cd/dat/ZEVOZIDI.EQP"));
+            p.click(IDC_OPT_BROWSE);
             p.choose(chosen);
             p.waitDialog("Options");
-            PCOMPARE(p, p.text(101), chosen);
+            PCOMPARE(p, p.text(IDC_OPT_PATH), chosen);
             p.click(1);
             p.waitClosed();
         });
@@ -200,8 +200,8 @@ private slots:
         const Saved before = Settings();
         play([&](Player& p) {
             p.waitDialog("Options");
-            p.type(102, "5");
-            p.click(109);
+            p.type(IDC_OPT_EXPERIENCE, "5");
+            p.click(IDC_OPT_MAX_EXPERIENCE);
             p.click(2);
             p.waitClosed();
         });
@@ -209,15 +209,15 @@ private slots:
         QVERIFY(Settings() == before);
     }
 
-    // Options (132) opens at any time, before any game is loaded.
+    // Options (IDC_OPTIONS) opens at any time, before any game is loaded.
     void fromMainDialog()
     {
         InitCoordLim();
         const QString err = Player::play([] { TvkEdit(nullptr); }, [&](Player& p) {
             p.waitDialog("Axis");
-            p.click(132);
+            p.click(IDC_OPTIONS);
             p.waitDialog("Options");
-            p.type(106, "9");
+            p.type(IDC_OPT_ENTRENCHMENT, "9");
             p.click(1);
             p.waitDialog("Axis");
             fx::Exit(p);

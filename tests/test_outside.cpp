@@ -69,8 +69,8 @@ private slots:
         const QString loaded = "Second Front - Axis";
         const QString exp0 = QString::number(Axis(0).exp);
         QTest::newRow("on the dialog") << 0 << "second.sv1" << "" << "" << "" << loaded << exp0;
-        QTest::newRow("on an edit box") << 105 << "second.sv1" << "" << "" << "" << loaded << exp0;
-        QTest::newRow("on the unit list") << 101 << "second.sv1" << "" << "" << "" << loaded << exp0;
+        QTest::newRow("on an edit box") << int(IDC_AMMO) << "second.sv1" << "" << "" << "" << loaded << exp0;
+        QTest::newRow("on the unit list") << int(IDC_UNITS) << "second.sv1" << "" << "" << "" << loaded << exp0;
         QTest::newRow("accented folder") << 0 << QString::fromUtf8("Spielst\u00e4nde/second.sv1") << "" << ""
                                          << "" << loaded << exp0;
         QTest::newRow("over an edit, No") << 0 << "second.sv1" << "200" << "No" << "" << "Operation Test - Axis"
@@ -108,7 +108,7 @@ private slots:
             p.waitDialog("Axis");
             mf::Load(p, w.game);
             if (!edit.isEmpty())
-                p.type(102, edit);
+                p.type(IDC_EXPERIENCE, edit);
             taken = DropOn(p, target, {dropped, w.game});
             if (!answer.isEmpty()) {
                 const Player::Message asked = p.waitMessage();
@@ -118,7 +118,7 @@ private slots:
             if (!message.isEmpty())
                 p.expectMessage(message.section('|', 0, 0), message.section('|', 1).arg(dropped));
             p.waitDialog(caption);
-            PCOMPARE(p, p.text(102), shown);
+            PCOMPARE(p, p.text(IDC_EXPERIENCE), shown);
             p.click(1);
             // The edit kept is asked about at Exit.
             if (caption != "Second Front - Axis" && !edit.isEmpty()) {
@@ -145,7 +145,7 @@ private slots:
         const QString err = mf::RunEditor([&](Player& p) {
             p.waitDialog("Axis");
             mf::Load(p, w.game);
-            p.click(132);
+            p.click(IDC_OPTIONS);
             p.waitDialog("Options");
             p.onGui([&] {
                 QWidget* options = QApplication::activeModalWidget();

@@ -133,15 +133,15 @@ private slots:
             mf::Load(p, game);
             PCOMPARE(p, mf::Shown(p), mf::Boxes(Axis(0)));
             fileName = mf::OnGui(p, [] { return FromPage(szFileName); });
-            p.type(102, "200");
+            p.type(IDC_EXPERIENCE, "200");
             // The question names the game as the folder is named.
-            p.click(140);
+            p.click(IDC_LOAD);
             const Player::Message asked = p.waitMessage();
             PCHECK(p, asked.text.startsWith(game + "\nhas changes that are not saved."));
             p.answer("No");
-            p.click(112);  // Save
+            p.click(IDC_SAVE);
             p.sync();
-            p.click(140);
+            p.click(IDC_LOAD);
             p.choose(notGame);
             p.expectMessage("Error", "Cannot load " + notGame + ":\n" + FileErrorText(FileError::TooShort));
             p.click(1);

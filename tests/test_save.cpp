@@ -46,9 +46,9 @@ private slots:
     {
         QTest::addColumn<int>("box");
         QTest::addColumn<QString>("text");
-        QTest::newRow("experience 600") << 102 << "600";
-        QTest::newRow("prestige 65536") << 110 << "65536";
-        QTest::newRow("y 0") << 109 << "0";
+        QTest::newRow("experience 600") << int(IDC_EXPERIENCE) << "600";
+        QTest::newRow("prestige 65536") << int(IDC_PRESTIGE) << "65536";
+        QTest::newRow("y 0") << int(IDC_YCOORD) << "0";
     }
     void saveTestsBoxes()
     {
@@ -59,9 +59,9 @@ private slots:
         const QString err = mf::RunEditor([&](Player& p) {
             p.waitDialog("Axis");
             mf::Load(p, w.game);
-            p.type(103, "11");
+            p.type(IDC_STRENGTH, "11");
             p.type(box, text);
-            p.click(112);
+            p.click(IDC_SAVE);
             p.expectMessage("Error", "Illegal Value!");
             PCOMPARE(p, p.focusId(), box);
             PCOMPARE(p, p.text(box), text);
@@ -86,13 +86,13 @@ private slots:
         QTest::addColumn<int>("failRow");
         QTest::addColumn<int>("failBox");
         // x of 130 is negative as a signed byte: it fails whatever the map.
-        QTest::newRow("save: two off, later reported") << 112 << 130 << 20 << 8 << 2 << 109;
-        QTest::newRow("switch: two off, later reported") << 116 << 130 << 20 << 8 << 2 << 109;
-        QTest::newRow("save: x 130") << 112 << 130 << 12 << 8 << 1 << 108;
-        QTest::newRow("switch: x 130") << 116 << 130 << 12 << 8 << 1 << 108;
-        QTest::newRow("save: strength 0 skipped") << 112 << 7 << 200 << 0 << -1 << 0;
-        QTest::newRow("save: x 0 passes") << 112 << 0 << 12 << 8 << -1 << 0;
-        QTest::newRow("switch: y at edge") << 116 << 7 << 16 << 8 << -1 << 0;
+        QTest::newRow("save: two off, later reported") << int(IDC_SAVE) << 130 << 20 << 8 << 2 << int(IDC_YCOORD);
+        QTest::newRow("switch: two off, later reported") << int(IDC_SIDE) << 130 << 20 << 8 << 2 << int(IDC_YCOORD);
+        QTest::newRow("save: x 130") << int(IDC_SAVE) << 130 << 12 << 8 << 1 << int(IDC_XCOORD);
+        QTest::newRow("switch: x 130") << int(IDC_SIDE) << 130 << 12 << 8 << 1 << int(IDC_XCOORD);
+        QTest::newRow("save: strength 0 skipped") << int(IDC_SAVE) << 7 << 200 << 0 << -1 << 0;
+        QTest::newRow("save: x 0 passes") << int(IDC_SAVE) << 0 << 12 << 8 << -1 << 0;
+        QTest::newRow("switch: y at edge") << int(IDC_SIDE) << 7 << 16 << 8 << -1 << 0;
     }
     void positionCheck()
     {
@@ -109,19 +109,19 @@ private slots:
         const mf::World w = mf::Fresh(g);
         const std::vector<uint8_t> before = testenv::readFile(w.game);
         const uint32_t fuel = mf::Rec(Axis(0)) + U_FUEL;
-        const bool written = failRow < 0 && command == 112;
+        const bool written = failRow < 0 && command == IDC_SAVE;
         const QString err = mf::RunEditor([&](Player& p) {
             p.waitDialog("Axis");
             mf::Load(p, w.game);
-            p.type(104, "33");
+            p.type(IDC_FUEL, "33");
             p.click(command);
             if (failRow < 0) {
-                p.waitDialog(command == 116 ? "Operation Test - Allies" : "Operation Test - Axis");
+                p.waitDialog(command == IDC_SIDE ? "Operation Test - Allies" : "Operation Test - Axis");
             } else {
                 p.expectMessage("Error", "Illegal Value!\n");
                 PCOMPARE(p, p.caption(), QString("Operation Test - Axis"));
                 PCOMPARE(p, p.focusId(), failBox);
-                PCOMPARE(p, p.current(101), failRow);
+                PCOMPARE(p, p.current(IDC_UNITS), failRow);
                 QStringList shown = mf::Boxes(Axis(failRow));
                 if (failRow == 1)
                     shown[6] = QString::number(x1);
@@ -132,18 +132,18 @@ private slots:
                 PCOMPARE(p, int(testenv::image(p)[fuel]), 33);
                 // A failing selection change now goes back to the reported
                 // unit, not to the one selected before.
-                p.type(107, "255");
-                p.select(101, 0);
+                p.type(IDC_MOVES, "255");
+                p.select(IDC_UNITS, 0);
                 p.expectMessage("Error", "Illegal Value!");
-                PCOMPARE(p, p.current(101), failRow);
+                PCOMPARE(p, p.current(IDC_UNITS), failRow);
                 // Mended there, the values go into the reported unit's record.
-                p.type(107, QString::number(Axis(failRow).moves));
+                p.type(IDC_MOVES, QString::number(Axis(failRow).moves));
                 p.type(failBox, "3");
-                p.select(101, 0);
-                PCOMPARE(p, p.current(101), 0);
+                p.select(IDC_UNITS, 0);
+                PCOMPARE(p, p.current(IDC_UNITS), 0);
                 const std::vector<uint8_t> image = testenv::image(p);
                 const uint32_t rec = mf::Rec(Axis(failRow));
-                PCOMPARE(p, int(image[rec + (failBox == 108 ? U_X : U_Y)]), 3);
+                PCOMPARE(p, int(image[rec + (failBox == IDC_XCOORD ? U_X : U_Y)]), 3);
                 PCOMPARE(p, int(image[mf::Rec(Axis(0)) + U_X]), Axis(0).x);
                 PCOMPARE(p, int(image[mf::Rec(Axis(0)) + U_Y]), Axis(0).y);
                 PCOMPARE(p, int(image[mf::Rec(Axis(0)) + U_MOVES]), Axis(0).moves);
@@ -167,23 +167,23 @@ private slots:
         const QString err = mf::RunEditor([&](Player& p) {
             p.waitDialog("Axis");
             mf::Load(p, w.game);
-            p.type(110, "1500");
-            p.select(101, 1);
-            PCOMPARE(p, p.text(110), QString("1500"));
-            p.click(116);
+            p.type(IDC_PRESTIGE, "1500");
+            p.select(IDC_UNITS, 1);
+            PCOMPARE(p, p.text(IDC_PRESTIGE), QString("1500"));
+            p.click(IDC_SIDE);
             p.waitDialog("Operation Test - Allies");
             const std::vector<uint8_t> image = testenv::image(p);
             PCOMPARE(p, image[mf::AxisPrestigeAt()] | (image[mf::AxisPrestigeAt() + 1] << 8), 1500);
             PCOMPARE(p, image[mf::AlliesPrestigeAt()] | (image[mf::AlliesPrestigeAt() + 1] << 8), 800);
-            PCOMPARE(p, p.items(101), QStringList({"1 Rifles", "2 Guns"}));
+            PCOMPARE(p, p.items(IDC_UNITS), QStringList({"1 Rifles", "2 Guns"}));
             PCOMPARE(p, mf::Shown(p), mf::Boxes(Allies(0)));
-            PCOMPARE(p, p.text(110), QString("800"));
-            PCOMPARE(p, p.text(116), QString("Axis >>"));
-            p.click(116);
+            PCOMPARE(p, p.text(IDC_PRESTIGE), QString("800"));
+            PCOMPARE(p, p.text(IDC_SIDE), QString("Axis >>"));
+            p.click(IDC_SIDE);
             p.waitDialog("Operation Test - Axis");
-            PCOMPARE(p, p.text(110), QString("1500"));
-            PCOMPARE(p, p.text(116), QString("Allies >>"));
-            PCOMPARE(p, p.current(101), 0);
+            PCOMPARE(p, p.text(IDC_PRESTIGE), QString("1500"));
+            PCOMPARE(p, p.text(IDC_SIDE), QString("Allies >>"));
+            PCOMPARE(p, p.current(IDC_UNITS), 0);
             p.click(1);
             p.waitMessage();
             p.answer("Yes");
@@ -203,9 +203,9 @@ private slots:
         const QString err = mf::RunEditor([&](Player& p) {
             p.waitDialog("Axis");
             mf::Load(p, w.game);
-            PCOMPARE(p, p.text(110), QString("40000"));
-            p.type(103, "11");
-            p.click(112);
+            PCOMPARE(p, p.text(IDC_PRESTIGE), QString("40000"));
+            p.type(IDC_STRENGTH, "11");
+            p.click(IDC_SAVE);
             p.sync();
             p.click(1);
         });
@@ -225,21 +225,21 @@ private slots:
         const QString err = mf::RunEditor([&](Player& p) {
             p.waitDialog("Axis");
             mf::Load(p, w.game);
-            p.click(116);
+            p.click(IDC_SIDE);
             p.waitDialog("Operation Test - Allies");
-            PCOMPARE(p, p.count(101), 0);
+            PCOMPARE(p, p.count(IDC_UNITS), 0);
             PCOMPARE(p, mf::Shown(p), QStringList(8, QString()));
-            PCOMPARE(p, p.text(115), QString());
-            for (int id = 102; id <= 109; ++id)
+            PCOMPARE(p, p.text(IDC_TRANSPORT), QString());
+            for (int id = IDC_EXPERIENCE; id <= IDC_YCOORD; ++id)
                 PCHECK(p, !p.enabled(id));
-            PCOMPARE(p, p.text(110), QString("800"));
-            p.type(110, "900");
-            p.click(112);
+            PCOMPARE(p, p.text(IDC_PRESTIGE), QString("800"));
+            p.type(IDC_PRESTIGE, "900");
+            p.click(IDC_SAVE);
             p.sync();
             PCOMPARE(p, p.caption(), QString("Operation Test - Allies"));
-            p.click(116);
+            p.click(IDC_SIDE);
             p.waitDialog("Operation Test - Axis");
-            PCHECK(p, p.enabled(102));
+            PCHECK(p, p.enabled(IDC_EXPERIENCE));
             PCOMPARE(p, mf::Shown(p), mf::Boxes(Axis(0)));
             p.click(1);
         });
@@ -268,26 +268,26 @@ private slots:
         const QString err = mf::RunEditor([&](Player& p) {
             p.waitDialog("Axis");
             mf::Load(p, w.game);
-            p.type(104, "33");
+            p.type(IDC_FUEL, "33");
             if (kind == "readonly")
                 ::chmod(path.constData(), 0444);
             else
                 ::unlink(path.constData());
-            p.click(112);
+            p.click(IDC_SAVE);
             const Player::Message m = p.waitMessage();
             PCOMPARE(p, m.caption, QString("Error"));
             PCHECK(p, m.text.contains(w.game));
             PCHECK(p, m.text.contains(FileErrorText(FileError(error))));
             PCHECK(p, m.exclamation);
             p.answer("OK");
-            PCOMPARE(p, p.text(104), QString("33"));
+            PCOMPARE(p, p.text(IDC_FUEL), QString("33"));
             PCOMPARE(p, int(testenv::image(p)[mf::Rec(Axis(0)) + U_FUEL]), 33);
 
             if (kind == "readonly")
                 ::chmod(path.constData(), 0644);
             else
                 testenv::writeFile(w.dir, "game.sv1", before);
-            p.click(112);
+            p.click(IDC_SAVE);
             p.sync();
             PCOMPARE(p, p.caption(), QString("Operation Test - Axis"));
             p.click(1);
@@ -317,22 +317,22 @@ private slots:
         const QString err = mf::RunEditor([&](Player& p) {
             p.waitDialog("Axis");
             mf::Load(p, w.game);
-            p.type(104, "33");
+            p.type(IDC_FUEL, "33");
             if (outside == "touched") {
                 const struct timespec times[2] = {{0, UTIME_NOW}, {1000000000, 0}};
                 ::utimensat(AT_FDCWD, path.constData(), times, 0);
             } else if (outside == "rewritten") {
                 Overwrite(w.game, other, 77);
             }
-            p.click(112);
+            p.click(IDC_SAVE);
             if (outside == "rewritten") {
                 ExpectChangedQuestion(p, w.game);
                 p.answer("No");
                 PCOMPARE(p, int(testenv::readFile(w.game)[other]), 77);
                 PCOMPARE(p, int(testenv::readFile(w.game)[fuel]), Axis(0).fuel);
-                PCOMPARE(p, p.text(104), QString("33"));
+                PCOMPARE(p, p.text(IDC_FUEL), QString("33"));
                 PCOMPARE(p, int(testenv::image(p)[fuel]), 33);
-                p.click(112);
+                p.click(IDC_SAVE);
                 ExpectChangedQuestion(p, w.game);
                 p.answer("Yes");
             }
@@ -340,8 +340,8 @@ private slots:
             PCOMPARE(p, p.caption(), QString("Operation Test - Axis"));
             PCOMPARE(p, int(testenv::readFile(w.game)[fuel]), 33);
             // Saved now: a second Save, with a further edit, asks nothing.
-            p.type(105, "44");
-            p.click(112);
+            p.type(IDC_AMMO, "44");
+            p.click(IDC_SAVE);
             p.sync();
             PCOMPARE(p, p.caption(), QString("Operation Test - Axis"));
             p.click(1);
@@ -382,7 +382,7 @@ private slots:
         const QString err = mf::RunEditor([&](Player& p) {
             p.waitDialog("Axis");
             mf::Load(p, w.game);
-            p.type(104, "33");
+            p.type(IDC_FUEL, "33");
             if (becomes == "rewritten") {
                 Overwrite(w.game, other, 77);
             } else {
@@ -390,7 +390,7 @@ private slots:
                 PCOMPARE(p, becomes == "folder" ? ::mkdir(path.constData(), 0755) : ::mkfifo(path.constData(), 0644), 0);
             }
             PCOMPARE(p, kindOnDisk(), becomes == "rewritten" ? QString("file") : becomes);
-            p.click(112);
+            p.click(IDC_SAVE);
             if (becomes == "rewritten") {
                 ExpectChangedQuestion(p, w.game);
                 p.answer("No");
@@ -412,13 +412,13 @@ private slots:
             p.sync();
             PCOMPARE(p, p.caption(), QString("Operation Test - Axis"));
             PCOMPARE(p, kindOnDisk(), becomes);
-            PCOMPARE(p, p.text(104), QString("33"));
+            PCOMPARE(p, p.text(IDC_FUEL), QString("33"));
             PCOMPARE(p, int(testenv::image(p)[fuel]), 33);
 
             // The file back as it was loaded: Save writes, unasked.
             PCOMPARE(p, becomes == "folder" ? ::rmdir(path.constData()) : ::unlink(path.constData()), 0);
             testenv::writeFile(w.dir, "game.sv1", before);
-            p.click(112);
+            p.click(IDC_SAVE);
             p.sync();
             PCOMPARE(p, p.caption(), QString("Operation Test - Axis"));
             p.click(1);
@@ -447,8 +447,8 @@ private slots:
         const QString err = mf::RunEditor([&](Player& p) {
             p.waitDialog("Axis");
             mf::Load(p, w.game);
-            p.type(104, "33");
-            p.click(112);
+            p.type(IDC_FUEL, "33");
+            p.click(IDC_SAVE);
             p.sync();
             p.click(1);
         });

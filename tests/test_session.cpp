@@ -63,12 +63,12 @@ private slots:
 
             // Typed, not yet written back: unsaved. Without leave to ask,
             // refused with the reason, and nothing is asked or changed.
-            p.type(104, "33");
+            p.type(IDC_FUEL, "33");
             AskToEnd(false);
             PCOMPARE(p, Answer(p), 0);
             PCOMPARE(p, Reason(p), QString("Unsaved edits in game.sv1"));
             PCOMPARE(p, p.caption(), QString("Operation Test - Axis"));
-            PCOMPARE(p, p.text(104), QString("33"));
+            PCOMPARE(p, p.text(IDC_FUEL), QString("33"));
 
             // With leave to ask: the unsaved-changes question; No keeps the
             // session from ending and the edit as it is.
@@ -81,10 +81,10 @@ private slots:
             PCOMPARE(p, Answer(p), 0);
             PCOMPARE(p, Reason(p), QString("Unsaved edits in game.sv1"));
             PCOMPARE(p, p.caption(), QString("Operation Test - Axis"));
-            PCOMPARE(p, p.text(104), QString("33"));
+            PCOMPARE(p, p.text(IDC_FUEL), QString("33"));
 
             // Saved: the reason goes, and the session may end.
-            p.click(112);
+            p.click(IDC_SAVE);
             p.sync();
             PCOMPARE(p, Reason(p), QString());
             PCOMPARE(p, int(testenv::readFile(w.game)[fuel]), 33);
@@ -92,7 +92,7 @@ private slots:
             PCOMPARE(p, Answer(p), 1);
 
             // Edited again: Yes to the question lets the session end.
-            p.type(104, "34");
+            p.type(IDC_FUEL, "34");
             AskToEnd(false);
             PCOMPARE(p, Answer(p), 0);
             AskToEnd(true);

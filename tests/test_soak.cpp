@@ -106,18 +106,18 @@ public:
             ++refused;
             // Mostly the player puts the refused box right.
             const int box = p_.focusId();
-            if (box >= 102 && box <= 110 && R(0, 3) != 0)
+            if (box >= IDC_EXPERIENCE && box <= IDC_PRESTIGE && R(0, 3) != 0)
                 p_.type(box, Valid(box));
         }
         p_.fail("messages keep coming");
     }
 
-    // The limits of box 102 to 110 with this game loaded.
-    static int MinOf(int box) { return box == 108 || box == 109 ? 1 : 0; }
+    // The limits of the boxes IDC_EXPERIENCE to IDC_PRESTIGE with this game loaded.
+    static int MinOf(int box) { return box == IDC_XCOORD || box == IDC_YCOORD ? 1 : 0; }
     static int MaxOf(int box)
     {
         static const int kMax[9] = {599, 255, 255, 255, 255, 254, kXMax, kYMax, 65535};
-        return kMax[box - 102];
+        return kMax[box - IDC_EXPERIENCE];
     }
     QString Valid(int box) { return QString::number(R(MinOf(box), MaxOf(box))); }
 
@@ -137,28 +137,28 @@ public:
 
     void Step()
     {
-        const int units = p_.count(101);
+        const int units = p_.count(IDC_UNITS);
         switch (R(0, 16)) {
         case 0: case 1: case 2:
             if (units > 0)
-                p_.select(101, R(0, units - 1));
+                p_.select(IDC_UNITS, R(0, units - 1));
             break;
         case 3: case 4: case 5:
-            p_.type(R(102, 110), BoxText(R(102, 110)));
+            p_.type(R(IDC_EXPERIENCE, IDC_PRESTIGE), BoxText(R(IDC_EXPERIENCE, IDC_PRESTIGE)));
             break;
-        case 6: p_.click(113); break;           // Max
-        case 7: if (R(0, 3) == 0) p_.click(133); break;  // Max all
-        case 8: if (R(0, 2) == 0) p_.click(118); break;  // Delete
+        case 6: p_.click(IDC_MAX); break;
+        case 7: if (R(0, 3) == 0) p_.click(IDC_MAXALL); break;
+        case 8: if (R(0, 2) == 0) p_.click(IDC_DELETE); break;
         case 9: {                               // Replace, by button or double click
-            p_.click(R(120, 131));
+            p_.click(R(IDC_INFANTRY, IDC_SHOW_ALL));
             p_.sync();
-            const int n = p_.count(117);
+            const int n = p_.count(IDC_REPLACEMENTS);
             if (n > 0 && R(0, 1)) {
-                p_.doubleClick(117, R(0, n - 1));
+                p_.doubleClick(IDC_REPLACEMENTS, R(0, n - 1));
             } else {
                 if (n > 0)
-                    p_.select(117, R(0, n - 1));
-                p_.click(111);
+                    p_.select(IDC_REPLACEMENTS, R(0, n - 1));
+                p_.click(IDC_REPLACE);
             }
             break;
         }
@@ -166,15 +166,15 @@ public:
             if (units == 0)
                 break;
             const QString main = Main();
-            p_.click(114);
+            p_.click(IDC_CHANGE);
             p_.waitDialog("Transport");
             ++dialogs;
             if (R(0, 1))
-                p_.click(R(120, 137));
+                p_.click(R(IDC_INFANTRY, IDC_ALL));
             p_.sync();
-            const int n = p_.count(101);
+            const int n = p_.count(IDC_TRANS_LIST);
             if (n > 0)
-                p_.select(101, R(0, n - 1));
+                p_.select(IDC_TRANS_LIST, R(0, n - 1));
             p_.click(R(0, 2) ? 1 : 2);
             p_.waitDialog(main);
             break;
@@ -183,18 +183,18 @@ public:
             if (units == 0)
                 break;
             const QString main = Main();
-            p_.click(134);
+            p_.click(IDC_INFO);
             p_.waitDialog("Information");
             ++dialogs;
-            for (int id = 103; id <= 105; ++id)
+            for (int id = IDC_INFO_MOUNTED; id <= IDC_INFO_MOVED; ++id)
                 if (R(0, 1) && p_.enabled(id))
                     p_.click(id);
             p_.click(R(0, 2) ? 1 : 2);
             p_.waitDialog(main);
             break;
         }
-        case 14: p_.click(116); break;          // side switch
-        case 15: if (R(0, 3) == 0) p_.click(112); break;  // Save
+        case 14: p_.click(IDC_SIDE); break;     // side switch
+        case 15: if (R(0, 3) == 0) p_.click(IDC_SAVE); break;
         case 16: Options(); break;
         }
         Settle();
@@ -205,15 +205,15 @@ public:
     void Options()
     {
         const QString main = Main();
-        p_.click(132);
+        p_.click(IDC_OPTIONS);
         p_.waitDialog("Options");
         ++dialogs;
         for (int k = 0; k < 6; ++k) {
             if (R(0, 2) == 0)
-                p_.click(109 + k);
+                p_.click(IDC_OPT_MAX_EXPERIENCE + k);
             if (R(0, 2) == 0) {
                 const int max = k == 0 ? 599 : 255;
-                p_.type(102 + k, R(0, 9) == 0 ? QString::number(max + 1) : QString::number(R(0, max)));
+                p_.type(IDC_OPT_EXPERIENCE + k, R(0, 9) == 0 ? QString::number(max + 1) : QString::number(R(0, max)));
             }
         }
         if (R(0, 3) == 0) {
@@ -225,8 +225,8 @@ public:
                 p_.expectMessage("Error", "Illegal Value!");
                 ++refused;
                 const int box = p_.focusId();
-                if (box >= 102 && box <= 107 && R(0, 1)) {
-                    p_.type(box, QString::number(R(0, box == 102 ? 599 : 255)));
+                if (box >= IDC_OPT_EXPERIENCE && box <= IDC_OPT_MOVES && R(0, 1)) {
+                    p_.type(box, QString::number(R(0, box == IDC_OPT_EXPERIENCE ? 599 : 255)));
                     p_.click(1);
                     p_.sync();
                     if (p_.caption() == "Error") {
@@ -246,12 +246,12 @@ public:
     // Valid values in every box, then Save: it must write without a message.
     void FinalSave()
     {
-        if (p_.count(101) > 0) {
-            for (int box = 102; box <= 109; ++box)
+        if (p_.count(IDC_UNITS) > 0) {
+            for (int box = IDC_EXPERIENCE; box <= IDC_YCOORD; ++box)
                 p_.type(box, Valid(box));
         }
-        p_.type(110, Valid(110));
-        p_.click(112);
+        p_.type(IDC_PRESTIGE, Valid(IDC_PRESTIGE));
+        p_.click(IDC_SAVE);
         p_.sync();
         PCHECK(p_, p_.caption().startsWith(QString::fromLatin1(kTitle)));
     }

@@ -41,13 +41,13 @@ void NewInstallation(Player& p)
 {
     const QString dir = Env("STARTUP_DIR");
     p.waitDialog(kNewCaption);
-    PCOMPARE(p, p.text(101), QString());
+    PCOMPARE(p, p.text(IDC_NEW_PATH), QString());
     p.click(1);  // ignored before any Browse
     PCOMPARE(p, p.caption(), kNewCaption);
     for (const QString& name : Env("STARTUP_BROWSE").split(';', Qt::SkipEmptyParts)) {
-        p.click(102);
+        p.click(IDC_NEW_BROWSE);
         p.choose(dir + '/' + name);
-        PCOMPARE(p, p.text(101), dir + '/' + name);
+        PCOMPARE(p, p.text(IDC_NEW_PATH), dir + '/' + name);
     }
     p.click(1);
     if (Env("STARTUP_ACCEPT") != "1") {
@@ -58,7 +58,7 @@ void NewInstallation(Player& p)
     p.waitDialog("Axis");
     PCOMPARE(p, mf::OnGui(p, [] { return EQP; }), 1);
     // The first Load opens where the equipment file was found.
-    p.click(140);
+    p.click(IDC_LOAD);
     PCOMPARE(p, p.chooserDirectory(), dir);
     p.cancelChooser();
     p.click(1);
@@ -69,14 +69,14 @@ void UnableRetry(Player& p)
 {
     const QString dir = Env("STARTUP_DIR");
     p.waitDialog(kUnableCaption);
-    PCOMPARE(p, p.text(102), Env("STARTUP_MISSING"));
+    PCOMPARE(p, p.text(IDC_UNABLE_PATH), Env("STARTUP_MISSING"));
     p.click(1);
     p.expectMessage("Error", "zevozidi.eqp not found");
     PCOMPARE(p, p.caption(), kUnableCaption);
-    PCOMPARE(p, p.text(102), Env("STARTUP_MISSING"));
-    p.click(101);
+    PCOMPARE(p, p.text(IDC_UNABLE_PATH), Env("STARTUP_MISSING"));
+    p.click(IDC_UNABLE_BROWSE);
     p.choose(dir + "/other.eqp");
-    PCOMPARE(p, p.text(102), dir + "/other.eqp");
+    PCOMPARE(p, p.text(IDC_UNABLE_PATH), dir + "/other.eqp");
     p.click(1);
     p.waitDialog("Axis");
     PCOMPARE(p, mf::OnGui(p, [] { return EQP; }), 1);
@@ -91,7 +91,7 @@ void UnableCancel(Player& p)
     p.expectMessage("Note", "Some features will not work");
     p.waitDialog("Axis");
     PCOMPARE(p, mf::OnGui(p, [] { return EQP; }), 0);
-    p.click(135);  // View needs the catalogue: nothing happens
+    p.click(IDC_VIEW);  // View needs the catalogue: nothing happens
     PCOMPARE(p, p.caption(), QString("Axis"));
     p.click(1);
 }
@@ -114,23 +114,23 @@ void Accented(Player& p)
     const QString eqp = Env("STARTUP_EQP");
     const QString game = Env("STARTUP_GAME");
     p.waitDialog(kNewCaption);
-    p.click(102);
+    p.click(IDC_NEW_BROWSE);
     p.choose(eqp);
-    PCOMPARE(p, p.text(101), eqp);
+    PCOMPARE(p, p.text(IDC_NEW_PATH), eqp);
     p.click(1);
     p.waitDialog("Axis");
     PCOMPARE(p, mf::OnGui(p, [] { return EQP; }), 1);
-    p.click(140);
+    p.click(IDC_LOAD);
     PCOMPARE(p, p.chooserDirectory(), QFileInfo(eqp).absolutePath());
     p.choose(game);
     p.waitDialog("Operation Test - Axis");
     PCOMPARE(p, mf::Shown(p), mf::Boxes(mf::Axis(0)));
-    p.click(132);
+    p.click(IDC_OPTIONS);
     p.waitDialog("Options");
-    PCOMPARE(p, p.text(101), eqp);
-    p.click(108);
+    PCOMPARE(p, p.text(IDC_OPT_PATH), eqp);
+    p.click(IDC_OPT_BROWSE);
     p.choose(Env("STARTUP_OTHER"));
-    PCOMPARE(p, p.text(101), Env("STARTUP_OTHER"));
+    PCOMPARE(p, p.text(IDC_OPT_PATH), Env("STARTUP_OTHER"));
     p.click(1);
     p.waitDialog("Operation Test - Axis");
     p.click(1);
@@ -142,12 +142,12 @@ void Accented(Player& p)
 void AccentedAgain(Player& p)
 {
     p.waitDialog(kUnableCaption);
-    PCOMPARE(p, p.text(102), Env("STARTUP_OTHER"));
-    p.type(102, Env("STARTUP_EQP"));
+    PCOMPARE(p, p.text(IDC_UNABLE_PATH), Env("STARTUP_OTHER"));
+    p.type(IDC_UNABLE_PATH, Env("STARTUP_EQP"));
     p.click(1);
     p.waitDialog("Axis");
     PCOMPARE(p, mf::OnGui(p, [] { return EQP; }), 1);
-    p.click(140);
+    p.click(IDC_LOAD);
     PCOMPARE(p, p.chooserDirectory(), QFileInfo(Env("STARTUP_OTHER")).absolutePath());
     p.cancelChooser();
     p.click(1);
@@ -159,7 +159,7 @@ void Given(Player& p)
 {
     if (qEnvironmentVariableIsSet("STARTUP_NEW")) {
         p.waitDialog(kNewCaption);
-        p.click(102);
+        p.click(IDC_NEW_BROWSE);
         p.choose(Env("STARTUP_DIR") + "/ZEVOZIDI.EQP");
         p.click(1);
     }
@@ -177,7 +177,7 @@ void Given(Player& p)
 void Handed(Player& p)
 {
     p.waitDialog("Operation Test - Axis");
-    p.type(102, "200");
+    p.type(IDC_EXPERIENCE, "200");
     QFile ready(Env("STARTUP_DIR") + "/ready");
     PCHECK(p, ready.open(QIODevice::WriteOnly));
     ready.close();

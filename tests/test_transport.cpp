@@ -48,9 +48,9 @@ private slots:
     {
         const QString err = Player::play([&] { ChTrans(nullptr, long(rec_)); }, [&](Player& p) {
             p.waitDialog("Transport");
-            PCHECK(p, p.checked(120));
-            PCOMPARE(p, p.items(101), NamesOfClass(0));
-            PCOMPARE(p, p.current(101), 0);
+            PCHECK(p, p.checked(IDC_INFANTRY));
+            PCOMPARE(p, p.items(IDC_TRANS_LIST), NamesOfClass(0));
+            PCOMPARE(p, p.current(IDC_TRANS_LIST), 0);
             // The static text carries an acute accent (0xB4 in the game's code page).
             bool found = false;
             p.onGui([&] {
@@ -59,12 +59,12 @@ private slots:
             });
             PCHECK(p, found);
             // Every refill lists "<None>" first and selects it.
-            for (int id : {137, 136, 127}) {
-                p.select(101, 1);
+            for (int id : {IDC_ALL, IDC_AIRTRANSPORT, IDC_FORTIFICATION}) {
+                p.select(IDC_TRANS_LIST, 1);
                 p.click(id);
                 p.sync();
-                PCOMPARE(p, p.items(101), NamesOfClass(id - 120));
-                PCOMPARE(p, p.current(101), 0);
+                PCOMPARE(p, p.items(IDC_TRANS_LIST), NamesOfClass(id - IDC_INFANTRY));
+                PCOMPARE(p, p.current(IDC_TRANS_LIST), 0);
             }
             p.click(2);
             p.waitClosed();
@@ -78,12 +78,12 @@ private slots:
         QTest::addColumn<QString>("pick");   // last item of this text; empty: leave the selection
         QTest::addColumn<bool>("radioAfter"); // click the radio again after picking
         QTest::addColumn<int>("stored");
-        QTest::newRow("<None>") << 120 << "<None>" << false << 0;
-        QTest::newRow("nothing chosen") << 121 << "" << false << 0;
-        QTest::newRow("an Infantry name") << 120 << "Rifle Squad" << false << fx::kRifle + 1;
-        QTest::newRow("duplicated name") << 121 << "Twin Tank" << false << fx::kTwinA + 1;
-        QTest::newRow("last entry") << 137 << "Last Entry" << false << fx::kLast + 1;
-        QTest::newRow("radio change after a pick") << 121 << "Twin Tank" << true << 0;
+        QTest::newRow("<None>") << int(IDC_INFANTRY) << "<None>" << false << 0;
+        QTest::newRow("nothing chosen") << int(IDC_TANK) << "" << false << 0;
+        QTest::newRow("an Infantry name") << int(IDC_INFANTRY) << "Rifle Squad" << false << fx::kRifle + 1;
+        QTest::newRow("duplicated name") << int(IDC_TANK) << "Twin Tank" << false << fx::kTwinA + 1;
+        QTest::newRow("last entry") << int(IDC_ALL) << "Last Entry" << false << fx::kLast + 1;
+        QTest::newRow("radio change after a pick") << int(IDC_TANK) << "Twin Tank" << true << 0;
     }
     void ok()
     {
@@ -97,12 +97,12 @@ private slots:
             p.waitDialog("Transport");
             p.click(radio);
             if (!pick.isEmpty()) {
-                const int row = p.items(101).lastIndexOf(pick);
+                const int row = p.items(IDC_TRANS_LIST).lastIndexOf(pick);
                 PCHECK(p, row >= 0);
-                p.select(101, row);
+                p.select(IDC_TRANS_LIST, row);
             }
             if (radioAfter)
-                p.click(120);
+                p.click(IDC_INFANTRY);
             p.click(1);
             p.waitClosed();
         });
@@ -127,8 +127,8 @@ private slots:
         int result = -1;
         const QString err = Player::play([&] { result = ChTrans(nullptr, long(rec_)); }, [&](Player& p) {
             p.waitDialog("Transport");
-            p.click(137);
-            p.select(101, 5);
+            p.click(IDC_ALL);
+            p.select(IDC_TRANS_LIST, 5);
             if (escape)
                 p.key(Qt::Key_Escape);
             else
@@ -140,34 +140,34 @@ private slots:
         QVERIFY(std::vector<uint8_t>(DStr, DStr + Size) == before);
     }
 
-    // Change (114): the Transport box follows an OK and stays after Cancel.
+    // Change (IDC_CHANGE): the Transport box follows an OK and stays after Cancel.
     void fromMainDialog()
     {
         const QString err = Player::play([] { TvkEdit(nullptr); }, [&](Player& p) {
             fx::OpenGame(p, game_);
             const QString shown = QString::fromLatin1(eqpStr[0x0107 - 1]);
-            PCOMPARE(p, p.text(115), shown);
-            p.click(114);
+            PCOMPARE(p, p.text(IDC_TRANSPORT), shown);
+            p.click(IDC_CHANGE);
             p.waitDialog("Transport");
             p.click(2);
             p.waitDialog("Operation Test - Axis");
-            PCOMPARE(p, p.text(115), shown);
+            PCOMPARE(p, p.text(IDC_TRANSPORT), shown);
             PCOMPARE(p, fx::ImageWord(p, rec_ + U_TRANSPORT), 0x0107);
 
-            p.click(114);
+            p.click(IDC_CHANGE);
             p.waitDialog("Transport");
-            p.click(137);
-            p.select(101, kEqpCount);
+            p.click(IDC_ALL);
+            p.select(IDC_TRANS_LIST, kEqpCount);
             p.click(1);
             p.waitDialog("Operation Test - Axis");
-            PCOMPARE(p, p.text(115), QString("Last Entry"));
+            PCOMPARE(p, p.text(IDC_TRANSPORT), QString("Last Entry"));
             PCOMPARE(p, fx::ImageWord(p, rec_ + U_TRANSPORT), fx::kLast + 1);
 
-            p.click(114);
+            p.click(IDC_CHANGE);
             p.waitDialog("Transport");
             p.click(1); // "<None>"
             p.waitDialog("Operation Test - Axis");
-            PCOMPARE(p, p.text(115), QString(""));
+            PCOMPARE(p, p.text(IDC_TRANSPORT), QString(""));
             PCOMPARE(p, fx::ImageWord(p, rec_ + U_TRANSPORT), 0);
             fx::Exit(p);
         });

@@ -13,7 +13,7 @@ namespace {
 
 const char* const kTt[4] = {"Soft", "Hard", "Air", "Naval"};
 
-// What boxes 102 to 117 show for a record.
+// What the boxes IDC_STAT_DATE to IDC_STAT_TT show for a record.
 QStringList StatBoxes(const gen::EqpRecord& r)
 {
     auto b = [&](int k) { return QString::number(r.stats[k]); };
@@ -29,7 +29,7 @@ const QStringList kEmpty = QStringList(16, QString());
 QStringList Boxes(Player& p)
 {
     QStringList s;
-    for (int id = 102; id <= 117; ++id)
+    for (int id = IDC_STAT_DATE; id <= IDC_STAT_TT; ++id)
         s << p.text(id);
     return s;
 }
@@ -82,14 +82,14 @@ private slots:
                 infantry << QString::fromLatin1(eqpStr[e]);
         play([&](Player& p) {
             p.waitDialog("View Statistics");
-            PCHECK(p, p.checked(120));
-            PCOMPARE(p, p.items(101), infantry);
-            PCOMPARE(p, p.current(101), 0);
+            PCHECK(p, p.checked(IDC_INFANTRY));
+            PCOMPARE(p, p.items(IDC_STAT_LIST), infantry);
+            PCOMPARE(p, p.current(IDC_STAT_LIST), 0);
             PCOMPARE(p, Boxes(p), StatBoxes(record(fx::kRifle)));
             // Date 12/40, Fuel 255, target type 2.
-            PCOMPARE(p, p.text(102), QString("12/40"));
-            PCOMPARE(p, p.text(106), QString("255"));
-            PCOMPARE(p, p.text(117), QString("Air"));
+            PCOMPARE(p, p.text(IDC_STAT_DATE), QString("12/40"));
+            PCOMPARE(p, p.text(IDC_STAT_FUEL), QString("255"));
+            PCOMPARE(p, p.text(IDC_STAT_TT), QString("Air"));
             PCHECK(p, ImageHeld(p));
             p.click(1);
             p.waitClosed();
@@ -103,25 +103,25 @@ private slots:
             all << QString::fromLatin1(eqpStr[e]);
         play([&](Player& p) {
             p.waitDialog("View Statistics");
-            p.click(121);
+            p.click(IDC_TANK);
             p.sync();
-            PCOMPARE(p, p.item(101, 0), QString("Twin Tank"));
+            PCOMPARE(p, p.item(IDC_STAT_LIST, 0), QString("Twin Tank"));
             PCOMPARE(p, Boxes(p), StatBoxes(record(fx::kTwinA)));
             // The second "Twin Tank" shows the lower entry too.
-            p.select(101, p.items(101).lastIndexOf("Twin Tank"));
+            p.select(IDC_STAT_LIST, p.items(IDC_STAT_LIST).lastIndexOf("Twin Tank"));
             p.sync();
             PCOMPARE(p, Boxes(p), StatBoxes(record(fx::kTwinA)));
-            p.click(137);
+            p.click(IDC_ALL);
             p.sync();
-            PCOMPARE(p, p.items(101), all);
+            PCOMPARE(p, p.items(IDC_STAT_LIST), all);
             PCOMPARE(p, Boxes(p), StatBoxes(record(0)));
-            PCHECK(p, p.redraws(101));
+            PCHECK(p, p.redraws(IDC_STAT_LIST));
             // A class without entries: nothing selected, empty boxes.
-            p.click(120 + fx::kNoClass);
+            p.click(IDC_INFANTRY + fx::kNoClass);
             p.sync();
-            PCOMPARE(p, p.count(101), 0);
+            PCOMPARE(p, p.count(IDC_STAT_LIST), 0);
             PCOMPARE(p, Boxes(p), kEmpty);
-            PCHECK(p, p.redraws(101));
+            PCHECK(p, p.redraws(IDC_STAT_LIST));
             p.click(1);
             p.waitClosed();
         });
@@ -144,10 +144,10 @@ private slots:
         QFETCH(QString, shown);
         play([&](Player& p) {
             p.waitDialog("View Statistics");
-            p.click(137);
-            p.select(101, entry);
+            p.click(IDC_ALL);
+            p.select(IDC_STAT_LIST, entry);
             p.sync();
-            PCOMPARE(p, p.text(117), shown);
+            PCOMPARE(p, p.text(IDC_STAT_TT), shown);
             PCOMPARE(p, Boxes(p), StatBoxes(record(entry)));
             p.click(1);
             p.waitClosed();
@@ -172,7 +172,7 @@ private slots:
     {
         play([&](Player& p) {
             p.waitDialog("View Statistics");
-            PCOMPARE(p, p.text(110), QString("1"));
+            PCOMPARE(p, p.text(IDC_STAT_SA), QString("1"));
             p.click(1);
             p.waitClosed();
         });
@@ -181,7 +181,7 @@ private slots:
         fx::WriteCatalogue(dir_, changed);
         play([&](Player& p) {
             p.waitDialog("View Statistics");
-            PCOMPARE(p, p.text(110), QString("99"));
+            PCOMPARE(p, p.text(IDC_STAT_SA), QString("99"));
             p.click(1);
             p.waitClosed();
         });
@@ -211,9 +211,9 @@ private slots:
         useFile(fx::WriteCatalogue(dir_, cut, "SHORT.EQP"));
         play([&](Player& p) {
             p.waitDialog("View Statistics");
-            p.click(137);
-            p.select(101, 1);
-            p.select(101, entry);
+            p.click(IDC_ALL);
+            p.select(IDC_STAT_LIST, 1);
+            p.select(IDC_STAT_LIST, entry);
             p.sync();
             PCOMPARE(p, Boxes(p), shown ? StatBoxes(record(entry)) : kEmpty);
             p.click(1);
@@ -221,7 +221,7 @@ private slots:
         });
     }
 
-    // View (135) needs the catalogue, not a saved game.
+    // View (IDC_VIEW) needs the catalogue, not a saved game.
     void fromMainDialog_data()
     {
         QTest::addColumn<int>("eqp");
@@ -235,10 +235,10 @@ private slots:
         InitCoordLim();
         const QString err = Player::play([] { TvkEdit(nullptr); }, [&](Player& p) {
             p.waitDialog("Axis");
-            p.click(135);
+            p.click(IDC_VIEW);
             if (eqp) {
                 p.waitDialog("View Statistics");
-                PCOMPARE(p, p.item(101, 0), QString("Rifle Squad"));
+                PCOMPARE(p, p.item(IDC_STAT_LIST, 0), QString("Rifle Squad"));
                 p.click(1);
                 p.waitDialog("Axis");
             } else {
