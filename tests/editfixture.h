@@ -191,7 +191,7 @@ inline void OpenGame(Player& p, const QString& path)
 // Exit; the question about unsaved changes, if it comes, is answered Yes.
 inline void Exit(Player& p)
 {
-    p.click(1);
+    p.click(IDOK);
     p.sync();
     if (p.caption() == QStringLiteral("Note"))
         p.answer(QStringLiteral("Yes"));

@@ -11,6 +11,7 @@
 
 #include <vector>
 
+// Included after the window system's header, which has IDOK and IDCANCEL.
 #include "resource.h"
 
 namespace keywalk {
@@ -35,7 +36,7 @@ inline const Walk kMain = {
     "Tarvok2", IDC_PRESTIGE,
     {IDC_PRESTIGE, IDC_UNITS, IDC_EXPERIENCE, IDC_STRENGTH, IDC_FUEL, IDC_AMMO, IDC_ENTRENCHMENT,
      IDC_MOVES, IDC_XCOORD, IDC_YCOORD, IDC_MAX, IDC_DELETE, IDC_TRANSPORT, IDC_INFANTRY, IDC_REPLACE,
-     IDC_REPLACEMENTS, IDC_LOAD, IDC_SAVE, 1, IDC_OPTIONS, IDC_SIDE, IDC_CHANGE, IDC_MAXALL, IDC_INFO,
+     IDC_REPLACEMENTS, IDC_LOAD, IDC_SAVE, IDOK, IDC_OPTIONS, IDC_SIDE, IDC_CHANGE, IDC_MAXALL, IDC_INFO,
      IDC_VIEW},
     {{IDC_INFANTRY, true, IDC_TANK}, {IDC_TANK, true, IDC_RECON}, {IDC_RECON, false, IDC_TANK},
      {IDC_TANK, false, IDC_INFANTRY}, {IDC_INFANTRY, false, IDC_SHOW_ALL}, {IDC_SHOW_ALL, true, IDC_INFANTRY}},
@@ -45,31 +46,31 @@ inline const Walk kMain = {
 // in two columns, and the arrows go in template order, row by row.
 inline const Walk kView = {
     "Stat", IDC_STAT_LIST,
-    {IDC_STAT_LIST, IDC_INFANTRY, 1, IDC_STAT_CD, IDC_STAT_TT},
+    {IDC_STAT_LIST, IDC_INFANTRY, IDOK, IDC_STAT_CD, IDC_STAT_TT},
     {{IDC_INFANTRY, true, IDC_TACBOMBER}, {IDC_TACBOMBER, true, IDC_TANK}, {IDC_TANK, false, IDC_TACBOMBER},
      {IDC_TACBOMBER, false, IDC_INFANTRY}, {IDC_INFANTRY, false, IDC_ALL}, {IDC_ALL, true, IDC_INFANTRY}},
 };
 inline const Walk kTransport = {
     "Transport", IDC_TRANS_LIST,
-    {IDC_TRANS_LIST, IDC_INFANTRY, 1, 2},
+    {IDC_TRANS_LIST, IDC_INFANTRY, IDOK, IDCANCEL},
     {{IDC_INFANTRY, true, IDC_TACBOMBER}, {IDC_TACBOMBER, true, IDC_TANK}, {IDC_TANK, false, IDC_TACBOMBER},
      {IDC_TACBOMBER, false, IDC_INFANTRY}, {IDC_INFANTRY, false, IDC_ALL}, {IDC_ALL, true, IDC_INFANTRY}},
 };
 
 // Options: OK first, then each Max check box and its value, row by row.
 inline const Walk kOptions = {
-    "Options", 1,
-    {1, 2, IDC_OPT_MAX_EXPERIENCE, IDC_OPT_EXPERIENCE, IDC_OPT_MAX_STRENGTH, IDC_OPT_STRENGTH,
+    "Options", IDOK,
+    {IDOK, IDCANCEL, IDC_OPT_MAX_EXPERIENCE, IDC_OPT_EXPERIENCE, IDC_OPT_MAX_STRENGTH, IDC_OPT_STRENGTH,
      IDC_OPT_MAX_FUEL, IDC_OPT_FUEL, IDC_OPT_MAX_AMMO, IDC_OPT_AMMO, IDC_OPT_MAX_ENTRENCHMENT,
      IDC_OPT_ENTRENCHMENT, IDC_OPT_MAX_MOVES, IDC_OPT_MOVES, IDC_OPT_BROWSE},
     {},
 };
 
 // Information, for a unit with a transport (Mounted enabled).
-inline const Walk kInfo = {"Info", 1, {1, 2, IDC_INFO_MOUNTED, IDC_INFO_VISIBLE, IDC_INFO_MOVED}, {}};
+inline const Walk kInfo = {"Info", IDOK, {IDOK, IDCANCEL, IDC_INFO_MOUNTED, IDC_INFO_VISIBLE, IDC_INFO_MOVED}, {}};
 
 // The setup dialogs set no focus of their own.
-inline const Walk kNew = {"New", 0, {IDC_NEW_BROWSE, 1, 2}, {}};
-inline const Walk kUnable = {"unable", 0, {IDC_UNABLE_BROWSE, 1, 2, IDC_UNABLE_PATH}, {}};
+inline const Walk kNew = {"New", 0, {IDC_NEW_BROWSE, IDOK, IDCANCEL}, {}};
+inline const Walk kUnable = {"unable", 0, {IDC_UNABLE_BROWSE, IDOK, IDCANCEL, IDC_UNABLE_PATH}, {}};
 
 } // namespace keywalk

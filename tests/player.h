@@ -11,7 +11,7 @@
 //         p.click(IDC_LOAD);            // Load
 //         p.choose(path);               // answer the File Open chooser
 //         PCOMPARE(p, p.text(IDC_EXPERIENCE), "150");
-//         p.click(1);                   // Exit
+//         p.click(IDOK);                   // Exit
 //     });
 //     QVERIFY2(err.isEmpty(), qPrintable(err));
 #pragma once
@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/win.h"
 #include "resource.h"
 
 class QWidget;

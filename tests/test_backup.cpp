@@ -83,7 +83,7 @@ private slots:
             p.sync();
             PCOMPARE(p, p.caption(), QString("Operation Test - Axis"));
             PCHECK(p, testenv::readFile(copy) == newer);
-            p.click(1);
+            p.click(IDOK);
         });
         QVERIFY2(err.isEmpty(), qPrintable(err));
         std::vector<uint8_t> want = before;
@@ -170,7 +170,7 @@ private slots:
             p.click(IDC_SAVE);
             p.sync();
             PCOMPARE(p, p.caption(), QString("Operation Test - Axis"));
-            p.click(1);
+            p.click(IDOK);
         });
         QVERIFY2(err.isEmpty(), qPrintable(err));
         std::vector<uint8_t> want = before;

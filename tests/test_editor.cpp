@@ -24,7 +24,7 @@ private slots:
             PCHECK(p, p.checked(IDC_INFANTRY));
             // The Replace list holds the catalogue's class 0 (Infantry) names.
             PCOMPARE(p, p.item(IDC_REPLACEMENTS, 0), mf::CatalogueName(FirstOfClass(0)));
-            p.click(1);
+            p.click(IDOK);
             p.waitClosed();
         });
         QVERIFY2(err.isEmpty(), qPrintable(err));
@@ -53,7 +53,7 @@ private slots:
             PCOMPARE(p, p.text(IDC_STRENGTH), QString(""));
             PCOMPARE(p, p.text(IDC_SIDE), QString("Allies >>"));
             PCHECK(p, mf::OnGui(p, [] { return DStr; }) == nullptr);
-            p.click(1);
+            p.click(IDOK);
             p.waitClosed();
         });
         QVERIFY2(err.isEmpty(), qPrintable(err));
@@ -89,7 +89,7 @@ private slots:
             p.click(IDC_SAVE);
             p.sync();
             PCOMPARE(p, p.caption(), QString("Operation Test - Axis"));
-            p.click(1);
+            p.click(IDOK);
             p.waitClosed();
         });
         QVERIFY2(err.isEmpty(), qPrintable(err));
@@ -150,12 +150,12 @@ private slots:
             }
             if (passes) {
                 // The stored value is an unsaved change.
-                p.click(1);
+                p.click(IDOK);
                 p.waitMessage();
                 p.answer("Yes");
             } else {
                 p.type(box, mf::Boxes(Axis(0))[box - IDC_EXPERIENCE]);
-                p.click(1);
+                p.click(IDOK);
             }
             p.waitClosed();
         });
@@ -187,7 +187,7 @@ private slots:
             PCOMPARE(p, mf::Shown(p), mf::Boxes(Allies(0)));
             PCOMPARE(p, p.text(IDC_PRESTIGE), QString("4321"));
             PCOMPARE(p, p.text(IDC_SIDE), QString("Axis >>"));
-            p.click(1);
+            p.click(IDOK);
             p.waitClosed();
         });
         QVERIFY2(err.isEmpty(), qPrintable(err));
@@ -225,7 +225,7 @@ private slots:
             p.select(IDC_UNITS, row);
             PCOMPARE(p, p.text(IDC_TRANSPORT), shown);
             PCOMPARE(p, mf::Shown(p), mf::Boxes(axis ? Axis(row) : Allies(row)));
-            p.click(1);
+            p.click(IDOK);
             p.waitClosed();
         });
         QVERIFY2(err.isEmpty(), qPrintable(err));
@@ -301,7 +301,7 @@ private slots:
             const QString prestige = p.text(IDC_PRESTIGE);
             auto runCommand = [&] {
                 if (command == "exit") {
-                    p.click(1);
+                    p.click(IDOK);
                 } else if (command == "enter") {
                     p.focus(IDC_FUEL);
                     p.key(Qt::Key_Return);
@@ -335,7 +335,7 @@ private slots:
                 p.waitDialog("Other - Axis");
                 PCOMPARE(p, p.text(IDC_PRESTIGE), QString("1200"));
                 PCOMPARE(p, p.text(IDC_STRENGTH), QString::number(Axis(0).strength));
-                p.click(1);
+                p.click(IDOK);
             }
             p.waitClosed();
         });
@@ -395,7 +395,7 @@ private slots:
             expected[2] = "77";
             PCOMPARE(p, mf::Shown(p), expected);
             PCOMPARE(p, mf::OnGui(p, [] { return QString(szFileName); }), w.game);
-            p.click(1);
+            p.click(IDOK);
             p.waitMessage();
             p.answer("Yes");
             p.waitClosed();

@@ -121,7 +121,7 @@ private slots:
                 PCOMPARE(p, p.caption(), QString("Operation Test - Axis"));
                 PCHECK(p, g_plan.calls >= int(mf::kSize / 1000));
                 PCHECK(p, testenv::readFile(w.game) == edited);
-                p.click(1);
+                p.click(IDOK);
                 return;
             }
             // A folder where the file was can never take the game: its
@@ -160,7 +160,7 @@ private slots:
             p.click(IDC_SAVE);
             p.sync();
             PCOMPARE(p, p.caption(), QString("Operation Test - Axis"));
-            p.click(1);
+            p.click(IDOK);
         });
         QVERIFY2(err.isEmpty(), qPrintable(err));
         QCOMPARE(mf::Hex(mf::Differences(before, testenv::readFile(w.game))), mf::Hex({fuel, prestige}));

@@ -92,7 +92,7 @@ private slots:
             PCOMPARE(p, p.text(IDC_INFO_NAME), QString("7 Grenadiers"));
             PCOMPARE(p, p.text(IDC_INFO_COUNTRY), countryText);
             PCOMPARE(p, p.text(IDC_INFO_KILLS), QString::number(kills));
-            p.click(2);
+            p.click(IDCANCEL);
             p.waitClosed();
         });
         QVERIFY2(err.isEmpty(), qPrintable(err));
@@ -140,7 +140,7 @@ private slots:
             PCOMPARE(p, p.checked(IDC_INFO_MOVED), start.moved != 0);
             for (int id : clicks)
                 p.click(id);
-            p.click(1);
+            p.click(IDOK);
             p.waitClosed();
         });
         QVERIFY2(err.isEmpty(), qPrintable(err));
@@ -185,7 +185,7 @@ private slots:
             if (escape)
                 p.key(Qt::Key_Escape);
             else
-                p.click(2);
+                p.click(IDCANCEL);
             p.waitClosed();
         });
         QVERIFY2(err.isEmpty(), qPrintable(err));
@@ -212,7 +212,7 @@ private slots:
             p.waitDialog("Information");
             PCOMPARE(p, p.text(IDC_INFO_NAME), QString("3 Hawk"));
             PCOMPARE(p, p.text(IDC_INFO_COUNTRY), QString("England"));
-            p.click(1);
+            p.click(IDOK);
             p.waitDialog("Operation Test - Axis");
             PCOMPARE(p, fx::ImageByte(p, fx::Rec(1) + U_VISIBLE), 1);
             PCOMPARE(p, fx::ImageByte(p, fx::Rec(1) + U_VISIBLEALT), 1);

@@ -4,9 +4,10 @@
 #include <QtTest>
 
 #include "files/equipment.h"
-#include "keywalks.h"
 #include "mainfixture.h"
 #include "shell/setup.h"
+
+#include "keywalks.h"
 
 using mf::Axis;
 
@@ -113,13 +114,13 @@ private slots:
                 if (dialog == "New") {
                     p.waitDialog("New Installation or missing \"ini\" file");
                     PlayWalk(p, keywalk::kNew);
-                    p.click(2);
+                    p.click(IDCANCEL);
                     return;
                 }
                 if (dialog == "unable") {
                     p.waitDialog("Unable to open zevozidi.eqp");
                     PlayWalk(p, keywalk::kUnable);
-                    p.click(2);
+                    p.click(IDCANCEL);
                     p.expectMessage("Note", "Some features will not work");
                     return;
                 }
@@ -137,28 +138,28 @@ private slots:
                     PlayWalk(p, keywalk::kView, [&](int radio) {
                         PCOMPARE(p, p.count(IDC_STAT_LIST), EntriesOf(radio - IDC_INFANTRY, 17));
                     });
-                    p.click(1);
+                    p.click(IDOK);
                 } else if (dialog == "Transport") {
                     p.click(IDC_CHANGE);
                     p.waitDialog("Transport");
                     PlayWalk(p, keywalk::kTransport, [&](int radio) {
                         PCOMPARE(p, p.count(IDC_TRANS_LIST), 1 + EntriesOf(radio - IDC_INFANTRY, 17));
                     });
-                    p.click(2);
+                    p.click(IDCANCEL);
                 } else if (dialog == "Options") {
                     p.click(IDC_OPTIONS);
                     p.waitDialog("Options");
                     PlayWalk(p, keywalk::kOptions);
-                    p.click(2);
+                    p.click(IDCANCEL);
                 } else if (dialog == "Info") {
                     p.select(IDC_UNITS, 1); // a unit with a transport: Mounted is enabled
                     p.click(IDC_INFO);
                     p.waitDialog("Information");
                     PlayWalk(p, keywalk::kInfo);
-                    p.click(2);
+                    p.click(IDCANCEL);
                 }
                 p.waitDialog("Operation Test - Axis");
-                p.click(1);
+                p.click(IDOK);
             });
         QVERIFY2(err.isEmpty(), qPrintable(err));
     }
@@ -234,7 +235,7 @@ private slots:
                 PCOMPARE(p, p.focusId(), IDC_EXPERIENCE);
                 PCHECK(p, testenv::image(p) == before);
                 p.type(IDC_EXPERIENCE, QString::number(Axis(0).exp));
-                p.click(1);
+                p.click(IDOK);
                 p.waitClosed();
                 return;
             }
@@ -251,7 +252,7 @@ private slots:
                 PCOMPARE(p, p.text(IDC_EXPERIENCE), QString("200"));
                 PCOMPARE(p, p.text(IDC_STRENGTH), QString::number(Axis(0).strength));
             }
-            p.click(1);
+            p.click(IDOK);
             p.waitMessage();
             p.answer("Yes");
             p.waitClosed();

@@ -172,7 +172,7 @@ private slots:
                 p.select(IDC_STAT_LIST, 1);
                 PCOMPARE(p, p.current(IDC_STAT_LIST), 1);
             }
-            p.click(2);
+            p.click(IDCANCEL);
             p.waitClosed();
         });
         QVERIFY2(err.isEmpty(), qPrintable(err));

@@ -79,7 +79,7 @@ private slots:
             }
             p.click(IDC_OPT_MAX_STRENGTH);
             p.click(IDC_OPT_MAX_FUEL);
-            p.click(1);
+            p.click(IDOK);
             p.waitClosed();
         });
         QCOMPARE(result_, 1);
@@ -122,14 +122,14 @@ private slots:
             p.waitDialog("Options");
             p.type(IDC_OPT_EXPERIENCE + entry, typed);
             // The box must get the focus from OK, not keep it from typing.
-            p.focus(1);
-            p.click(1);
+            p.focus(IDOK);
+            p.click(IDOK);
             if (stored.isEmpty()) {
                 p.expectMessage("Error", "Illegal Value!");
                 p.waitDialog("Options");
                 PCHECK(p, p.focusId() == IDC_OPT_EXPERIENCE + entry);
                 PCOMPARE(p, p.text(IDC_OPT_EXPERIENCE + entry), typed);
-                p.click(2);
+                p.click(IDCANCEL);
             }
             p.waitClosed();
         });
@@ -162,12 +162,12 @@ private slots:
             p.waitDialog("Options");
             PCOMPARE(p, p.text(IDC_OPT_PATH), other);
             p.type(IDC_OPT_MOVES, "300");
-            p.focus(1);
-            p.click(1);
+            p.focus(IDOK);
+            p.click(IDOK);
             p.expectMessage("Error", "Illegal Value!");
             p.waitDialog("Options");
             PCHECK(p, p.focusId() == IDC_OPT_MOVES);
-            p.click(2);
+            p.click(IDCANCEL);
             p.waitClosed();
         });
         QCOMPARE(result_, 0);
@@ -188,7 +188,7 @@ private slots:
             p.choose(chosen);
             p.waitDialog("Options");
             PCOMPARE(p, p.text(IDC_OPT_PATH), chosen);
-            p.click(1);
+            p.click(IDOK);
             p.waitClosed();
         });
         QCOMPARE(result_, 1);
@@ -202,7 +202,7 @@ private slots:
             p.waitDialog("Options");
             p.type(IDC_OPT_EXPERIENCE, "5");
             p.click(IDC_OPT_MAX_EXPERIENCE);
-            p.click(2);
+            p.click(IDCANCEL);
             p.waitClosed();
         });
         QCOMPARE(result_, 0);
@@ -218,7 +218,7 @@ private slots:
             p.click(IDC_OPTIONS);
             p.waitDialog("Options");
             p.type(IDC_OPT_ENTRENCHMENT, "9");
-            p.click(1);
+            p.click(IDOK);
             p.waitDialog("Axis");
             fx::Exit(p);
         });

@@ -119,7 +119,7 @@ private slots:
                 p.expectMessage(message.section('|', 0, 0), message.section('|', 1).arg(dropped));
             p.waitDialog(caption);
             PCOMPARE(p, p.text(IDC_EXPERIENCE), shown);
-            p.click(1);
+            p.click(IDOK);
             // The edit kept is asked about at Exit.
             if (caption != "Second Front - Axis" && !edit.isEmpty()) {
                 p.waitMessage();
@@ -167,10 +167,10 @@ private slots:
             p.sync();
             PCOMPARE(p, p.caption(), QString("Options"));
             captionWhileUp = mf::OnGui(p, [] { return hDlgEdit->windowTitle(); });
-            p.click(2);
+            p.click(IDCANCEL);
             p.waitDialog("Second Front - Axis");
             PCOMPARE(p, mf::Shown(p), mf::Boxes(Axis(0)));
-            p.click(1);
+            p.click(IDOK);
         });
         QVERIFY2(err.isEmpty(), qPrintable(err));
         QVERIFY(!takenUnderOptions);

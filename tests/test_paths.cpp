@@ -144,7 +144,7 @@ private slots:
             p.click(IDC_LOAD);
             p.choose(notGame);
             p.expectMessage("Error", "Cannot load " + notGame + ":\n" + FileErrorText(FileError::TooShort));
-            p.click(1);
+            p.click(IDOK);
         });
         QVERIFY2(err.isEmpty(), qPrintable(err));
         QCOMPARE(fileName, game);

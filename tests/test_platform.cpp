@@ -224,10 +224,10 @@ private slots:
                     || button->x() != (150 * avg + 2) / 4 || dlg->width() != 50 * avg)
                     p.fail(QStringLiteral("layout is off: edit %1 wide, avg %2").arg(edit->width()).arg(avg));
             });
-            p.click(2);
+            p.click(IDCANCEL);
             p.key(Qt::Key_Escape);
             p.onGui([] { closeOnCancel = true; });
-            p.click(2);
+            p.click(IDCANCEL);
         });
         QVERIFY2(err.isEmpty(), qPrintable(err));
         QCOMPARE(events.mid(0, 1), QStringList{QStringLiteral("init 5")});
@@ -248,7 +248,7 @@ private slots:
             p.key(Qt::Key_Backtab, Qt::ShiftModifier);
             backward.append(p.focusId());
             p.onGui([] { closeOnCancel = true; });
-            p.click(2);
+            p.click(IDCANCEL);
         });
         QVERIFY2(err.isEmpty(), qPrintable(err));
         // PROBE_ALIAS and the list have no tab stop; each run of radios is one,
@@ -271,11 +271,11 @@ private slots:
             p.key(Qt::Key_Up);
             p.key(Qt::Key_Up);
             seen.append(p.focusId());
-            p.focus(2);
+            p.focus(IDCANCEL);
             p.key(Qt::Key_Right);
             seen.append(p.focusId());
             p.onGui([] { closeOnCancel = true; });
-            p.click(2);
+            p.click(IDCANCEL);
         });
         QVERIFY2(err.isEmpty(), qPrintable(err));
         QCOMPARE(seen, (QList<int>{PROBE_POST, PROBE_ITEMS, PROBE_CHECK}));
@@ -325,7 +325,7 @@ private slots:
             p.click(PROBE_POST);
             p.sync();
             p.onGui([] { closeOnCancel = true; });
-            p.click(2);
+            p.click(IDCANCEL);
         });
         QVERIFY2(err.isEmpty(), qPrintable(err));
         const QStringList expected = {
@@ -353,7 +353,7 @@ private slots:
                     throw std::runtime_error("CheckRadioButton left another button checked");
             });
             p.onGui([] { closeOnCancel = true; });
-            p.click(2);
+            p.click(IDCANCEL);
         });
         QVERIFY2(err.isEmpty(), qPrintable(err));
         QVERIFY(events.contains(QStringLiteral("command 111/0")));
@@ -396,7 +396,7 @@ private slots:
                     throw std::runtime_error("an empty list has a selection");
             });
             p.onGui([] { closeOnCancel = true; });
-            p.click(2);
+            p.click(IDCANCEL);
         });
         QVERIFY2(err.isEmpty(), qPrintable(err));
         // The program's own LB_SETCURSEL notifies nothing; the user's clicks do.
@@ -424,7 +424,7 @@ private slots:
                     p.fail(QStringLiteral("accessible names: %1, %2, %3").arg(name, list, button));
             });
             p.onGui([] { closeOnCancel = true; });
-            p.click(2);
+            p.click(IDCANCEL);
         });
         QVERIFY2(err.isEmpty(), qPrintable(err));
     }
@@ -442,7 +442,7 @@ private slots:
             p.answer(QStringLiteral("OK"));
             p.waitDialog(QStringLiteral("Probe \"dialog\""));
             p.onGui([] { closeOnCancel = true; });
-            p.click(2);
+            p.click(IDCANCEL);
         });
         QVERIFY2(err.isEmpty(), qPrintable(err));
         QVERIFY(events.contains(QStringLiteral("message closed")));
@@ -578,7 +578,7 @@ private slots:
                     p.fail(QStringLiteral("CheckR counts wrongly after CheckRadioButton"));
             });
             p.onGui([] { closeOnCancel = true; });
-            p.click(2);
+            p.click(IDCANCEL);
         });
         QVERIFY2(err.isEmpty(), qPrintable(err));
     }

@@ -66,7 +66,7 @@ private slots:
             PCOMPARE(p, p.focusId(), box);
             PCOMPARE(p, p.text(box), text);
             PCHECK(p, testenv::image(p) == before);
-            p.click(1);
+            p.click(IDOK);
             p.waitMessage();
             p.answer("Yes");
         });
@@ -148,7 +148,7 @@ private slots:
                 PCOMPARE(p, int(image[mf::Rec(Axis(0)) + U_Y]), Axis(0).y);
                 PCOMPARE(p, int(image[mf::Rec(Axis(0)) + U_MOVES]), Axis(0).moves);
             }
-            p.click(1);
+            p.click(IDOK);
             if (!written) {
                 p.waitMessage();
                 p.answer("Yes");
@@ -184,7 +184,7 @@ private slots:
             PCOMPARE(p, p.text(IDC_PRESTIGE), QString("1500"));
             PCOMPARE(p, p.text(IDC_SIDE), QString("Allies >>"));
             PCOMPARE(p, p.current(IDC_UNITS), 0);
-            p.click(1);
+            p.click(IDOK);
             p.waitMessage();
             p.answer("Yes");
         });
@@ -207,7 +207,7 @@ private slots:
             p.type(IDC_STRENGTH, "11");
             p.click(IDC_SAVE);
             p.sync();
-            p.click(1);
+            p.click(IDOK);
         });
         QVERIFY2(err.isEmpty(), qPrintable(err));
         const std::vector<uint8_t> after = testenv::readFile(w.game);
@@ -241,7 +241,7 @@ private slots:
             p.waitDialog("Operation Test - Axis");
             PCHECK(p, p.enabled(IDC_EXPERIENCE));
             PCOMPARE(p, mf::Shown(p), mf::Boxes(Axis(0)));
-            p.click(1);
+            p.click(IDOK);
         });
         QVERIFY2(err.isEmpty(), qPrintable(err));
         const std::vector<uint8_t> after = testenv::readFile(w.game);
@@ -290,7 +290,7 @@ private slots:
             p.click(IDC_SAVE);
             p.sync();
             PCOMPARE(p, p.caption(), QString("Operation Test - Axis"));
-            p.click(1);
+            p.click(IDOK);
         });
         QVERIFY2(err.isEmpty(), qPrintable(err));
         const std::vector<uint8_t> after = testenv::readFile(w.game);
@@ -344,7 +344,7 @@ private slots:
             p.click(IDC_SAVE);
             p.sync();
             PCOMPARE(p, p.caption(), QString("Operation Test - Axis"));
-            p.click(1);
+            p.click(IDOK);
         });
         QVERIFY2(err.isEmpty(), qPrintable(err));
         // Yes wrote the edited game over the other program's change.
@@ -398,7 +398,7 @@ private slots:
                 PCOMPARE(p, int(testenv::readFile(w.game)[fuel]), Axis(0).fuel);
                 p.sync();
                 PCOMPARE(p, p.caption(), QString("Operation Test - Axis"));
-                p.click(1);
+                p.click(IDOK);
                 p.waitMessage();
                 p.answer("Yes");
                 return;
@@ -421,7 +421,7 @@ private slots:
             p.click(IDC_SAVE);
             p.sync();
             PCOMPARE(p, p.caption(), QString("Operation Test - Axis"));
-            p.click(1);
+            p.click(IDOK);
         });
         QVERIFY2(err.isEmpty(), qPrintable(err));
         std::vector<uint8_t> want = before;
@@ -450,7 +450,7 @@ private slots:
             p.type(IDC_FUEL, "33");
             p.click(IDC_SAVE);
             p.sync();
-            p.click(1);
+            p.click(IDOK);
         });
         QVERIFY2(err.isEmpty(), qPrintable(err));
         struct stat st1;

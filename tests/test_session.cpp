@@ -101,7 +101,7 @@ private slots:
             PCOMPARE(p, Answer(p), 1);
             PCOMPARE(p, Reason(p), QString());
             PCOMPARE(p, p.caption(), QString("Operation Test - Axis"));
-            p.click(1);
+            p.click(IDOK);
             p.waitMessage();
             p.answer("Yes");
         });

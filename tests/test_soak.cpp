@@ -217,9 +217,9 @@ public:
             }
         }
         if (R(0, 3) == 0) {
-            p_.click(2);
+            p_.click(IDCANCEL);
         } else {
-            p_.click(1);
+            p_.click(IDOK);
             p_.sync();
             if (p_.caption() == "Error") {
                 p_.expectMessage("Error", "Illegal Value!");
@@ -227,15 +227,15 @@ public:
                 const int box = p_.focusId();
                 if (box >= IDC_OPT_EXPERIENCE && box <= IDC_OPT_MOVES && R(0, 1)) {
                     p_.type(box, QString::number(R(0, box == IDC_OPT_EXPERIENCE ? 599 : 255)));
-                    p_.click(1);
+                    p_.click(IDOK);
                     p_.sync();
                     if (p_.caption() == "Error") {
                         p_.expectMessage("Error", "Illegal Value!");
                         ++refused;
-                        p_.click(2);
+                        p_.click(IDCANCEL);
                     }
                 } else {
-                    p_.click(2);
+                    p_.click(IDCANCEL);
                 }
             }
         }
@@ -386,7 +386,7 @@ private slots:
             dialogs = soak.dialogs;
             moves255 = soak.moves255;
             image = testenv::image(p);
-            p.click(1);
+            p.click(IDOK);
             p.sync();
             PCHECK(p, p.caption().isEmpty());
             p.waitClosed();

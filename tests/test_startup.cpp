@@ -42,17 +42,17 @@ void NewInstallation(Player& p)
     const QString dir = Env("STARTUP_DIR");
     p.waitDialog(kNewCaption);
     PCOMPARE(p, p.text(IDC_NEW_PATH), QString());
-    p.click(1);  // ignored before any Browse
+    p.click(IDOK);  // ignored before any Browse
     PCOMPARE(p, p.caption(), kNewCaption);
     for (const QString& name : Env("STARTUP_BROWSE").split(';', Qt::SkipEmptyParts)) {
         p.click(IDC_NEW_BROWSE);
         p.choose(dir + '/' + name);
         PCOMPARE(p, p.text(IDC_NEW_PATH), dir + '/' + name);
     }
-    p.click(1);
+    p.click(IDOK);
     if (Env("STARTUP_ACCEPT") != "1") {
         PCOMPARE(p, p.caption(), kNewCaption);
-        p.click(2);
+        p.click(IDCANCEL);
         return;
     }
     p.waitDialog("Axis");
@@ -61,7 +61,7 @@ void NewInstallation(Player& p)
     p.click(IDC_LOAD);
     PCOMPARE(p, p.chooserDirectory(), dir);
     p.cancelChooser();
-    p.click(1);
+    p.click(IDOK);
 }
 
 // The remembered equipment file is gone: Retry fails until Browse finds one.
@@ -70,30 +70,30 @@ void UnableRetry(Player& p)
     const QString dir = Env("STARTUP_DIR");
     p.waitDialog(kUnableCaption);
     PCOMPARE(p, p.text(IDC_UNABLE_PATH), Env("STARTUP_MISSING"));
-    p.click(1);
+    p.click(IDOK);
     p.expectMessage("Error", "zevozidi.eqp not found");
     PCOMPARE(p, p.caption(), kUnableCaption);
     PCOMPARE(p, p.text(IDC_UNABLE_PATH), Env("STARTUP_MISSING"));
     p.click(IDC_UNABLE_BROWSE);
     p.choose(dir + "/other.eqp");
     PCOMPARE(p, p.text(IDC_UNABLE_PATH), dir + "/other.eqp");
-    p.click(1);
+    p.click(IDOK);
     p.waitDialog("Axis");
     PCOMPARE(p, mf::OnGui(p, [] { return EQP; }), 1);
     PCOMPARE(p, mf::OnGui(p, [] { return QString(eqpStr[0]); }), mf::CatalogueName(0));
-    p.click(1);
+    p.click(IDOK);
 }
 
 void UnableCancel(Player& p)
 {
     p.waitDialog(kUnableCaption);
-    p.click(2);
+    p.click(IDCANCEL);
     p.expectMessage("Note", "Some features will not work");
     p.waitDialog("Axis");
     PCOMPARE(p, mf::OnGui(p, [] { return EQP; }), 0);
     p.click(IDC_VIEW);  // View needs the catalogue: nothing happens
     PCOMPARE(p, p.caption(), QString("Axis"));
-    p.click(1);
+    p.click(IDOK);
 }
 
 void StraightToEditor(Player& p)
@@ -102,7 +102,7 @@ void StraightToEditor(Player& p)
     PCOMPARE(p, mf::OnGui(p, [] { return EQP; }), 1);
     // The program's own icon, 32 by 32, is on its windows.
     PCHECK(p, mf::OnGui(p, [] { return QApplication::windowIcon().availableSizes().contains(QSize(32, 32)); }));
-    p.click(1);
+    p.click(IDOK);
 }
 
 // STARTUP_EQP, STARTUP_GAME and STARTUP_OTHER in accented folders: the
@@ -117,7 +117,7 @@ void Accented(Player& p)
     p.click(IDC_NEW_BROWSE);
     p.choose(eqp);
     PCOMPARE(p, p.text(IDC_NEW_PATH), eqp);
-    p.click(1);
+    p.click(IDOK);
     p.waitDialog("Axis");
     PCOMPARE(p, mf::OnGui(p, [] { return EQP; }), 1);
     p.click(IDC_LOAD);
@@ -131,9 +131,9 @@ void Accented(Player& p)
     p.click(IDC_OPT_BROWSE);
     p.choose(Env("STARTUP_OTHER"));
     PCOMPARE(p, p.text(IDC_OPT_PATH), Env("STARTUP_OTHER"));
-    p.click(1);
+    p.click(IDOK);
     p.waitDialog("Operation Test - Axis");
-    p.click(1);
+    p.click(IDOK);
 }
 
 // The settings of Accented remembered, with the other equipment file gone:
@@ -144,13 +144,13 @@ void AccentedAgain(Player& p)
     p.waitDialog(kUnableCaption);
     PCOMPARE(p, p.text(IDC_UNABLE_PATH), Env("STARTUP_OTHER"));
     p.type(IDC_UNABLE_PATH, Env("STARTUP_EQP"));
-    p.click(1);
+    p.click(IDOK);
     p.waitDialog("Axis");
     PCOMPARE(p, mf::OnGui(p, [] { return EQP; }), 1);
     p.click(IDC_LOAD);
     PCOMPARE(p, p.chooserDirectory(), QFileInfo(Env("STARTUP_OTHER")).absolutePath());
     p.cancelChooser();
-    p.click(1);
+    p.click(IDOK);
 }
 
 // Started with a game on the command line: STARTUP_CAPTION is the dialog
@@ -161,14 +161,14 @@ void Given(Player& p)
         p.waitDialog(kNewCaption);
         p.click(IDC_NEW_BROWSE);
         p.choose(Env("STARTUP_DIR") + "/ZEVOZIDI.EQP");
-        p.click(1);
+        p.click(IDOK);
     }
     if (qEnvironmentVariableIsSet("STARTUP_MESSAGE"))
         p.expectMessage(Env("STARTUP_MESSAGE").section('|', 0, 0), Env("STARTUP_MESSAGE").section('|', 1));
     p.waitDialog(Env("STARTUP_CAPTION"));
     if (Env("STARTUP_CAPTION") != "Axis")
         PCOMPARE(p, mf::Shown(p), mf::Boxes(mf::Axis(0)));
-    p.click(1);
+    p.click(IDOK);
 }
 
 // The running editor, handed a game by a second start: an edit made, the
@@ -187,7 +187,7 @@ void Handed(Player& p)
     p.answer("Yes");
     p.waitDialog(Env("STARTUP_CAPTION"));
     PCOMPARE(p, mf::Shown(p), mf::Boxes(mf::Axis(0)));
-    p.click(1);
+    p.click(IDOK);
 }
 
 int PlayScript(QApplication& app, int argc, char** argv)

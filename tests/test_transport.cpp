@@ -66,7 +66,7 @@ private slots:
                 PCOMPARE(p, p.items(IDC_TRANS_LIST), NamesOfClass(id - IDC_INFANTRY));
                 PCOMPARE(p, p.current(IDC_TRANS_LIST), 0);
             }
-            p.click(2);
+            p.click(IDCANCEL);
             p.waitClosed();
         });
         QVERIFY2(err.isEmpty(), qPrintable(err));
@@ -103,7 +103,7 @@ private slots:
             }
             if (radioAfter)
                 p.click(IDC_INFANTRY);
-            p.click(1);
+            p.click(IDOK);
             p.waitClosed();
         });
         QVERIFY2(err.isEmpty(), qPrintable(err));
@@ -132,7 +132,7 @@ private slots:
             if (escape)
                 p.key(Qt::Key_Escape);
             else
-                p.click(2);
+                p.click(IDCANCEL);
             p.waitClosed();
         });
         QVERIFY2(err.isEmpty(), qPrintable(err));
@@ -149,7 +149,7 @@ private slots:
             PCOMPARE(p, p.text(IDC_TRANSPORT), shown);
             p.click(IDC_CHANGE);
             p.waitDialog("Transport");
-            p.click(2);
+            p.click(IDCANCEL);
             p.waitDialog("Operation Test - Axis");
             PCOMPARE(p, p.text(IDC_TRANSPORT), shown);
             PCOMPARE(p, fx::ImageWord(p, rec_ + U_TRANSPORT), 0x0107);
@@ -158,14 +158,14 @@ private slots:
             p.waitDialog("Transport");
             p.click(IDC_ALL);
             p.select(IDC_TRANS_LIST, kEqpCount);
-            p.click(1);
+            p.click(IDOK);
             p.waitDialog("Operation Test - Axis");
             PCOMPARE(p, p.text(IDC_TRANSPORT), QString("Last Entry"));
             PCOMPARE(p, fx::ImageWord(p, rec_ + U_TRANSPORT), fx::kLast + 1);
 
             p.click(IDC_CHANGE);
             p.waitDialog("Transport");
-            p.click(1); // "<None>"
+            p.click(IDOK); // "<None>"
             p.waitDialog("Operation Test - Axis");
             PCOMPARE(p, p.text(IDC_TRANSPORT), QString(""));
             PCOMPARE(p, fx::ImageWord(p, rec_ + U_TRANSPORT), 0);

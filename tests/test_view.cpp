@@ -91,7 +91,7 @@ private slots:
             PCOMPARE(p, p.text(IDC_STAT_FUEL), QString("255"));
             PCOMPARE(p, p.text(IDC_STAT_TT), QString("Air"));
             PCHECK(p, ImageHeld(p));
-            p.click(1);
+            p.click(IDOK);
             p.waitClosed();
         });
     }
@@ -122,7 +122,7 @@ private slots:
             PCOMPARE(p, p.count(IDC_STAT_LIST), 0);
             PCOMPARE(p, Boxes(p), kEmpty);
             PCHECK(p, p.redraws(IDC_STAT_LIST));
-            p.click(1);
+            p.click(IDOK);
             p.waitClosed();
         });
     }
@@ -149,7 +149,7 @@ private slots:
             p.sync();
             PCOMPARE(p, p.text(IDC_STAT_TT), shown);
             PCOMPARE(p, Boxes(p), StatBoxes(record(entry)));
-            p.click(1);
+            p.click(IDOK);
             p.waitClosed();
         });
     }
@@ -173,7 +173,7 @@ private slots:
         play([&](Player& p) {
             p.waitDialog("View Statistics");
             PCOMPARE(p, p.text(IDC_STAT_SA), QString("1"));
-            p.click(1);
+            p.click(IDOK);
             p.waitClosed();
         });
         gen::EqpOptions changed = options_;
@@ -182,7 +182,7 @@ private slots:
         play([&](Player& p) {
             p.waitDialog("View Statistics");
             PCOMPARE(p, p.text(IDC_STAT_SA), QString("99"));
-            p.click(1);
+            p.click(IDOK);
             p.waitClosed();
         });
         useFile(dir_ + "/missing.eqp");
@@ -216,7 +216,7 @@ private slots:
             p.select(IDC_STAT_LIST, entry);
             p.sync();
             PCOMPARE(p, Boxes(p), shown ? StatBoxes(record(entry)) : kEmpty);
-            p.click(1);
+            p.click(IDOK);
             p.waitClosed();
         });
     }
@@ -239,7 +239,7 @@ private slots:
             if (eqp) {
                 p.waitDialog("View Statistics");
                 PCOMPARE(p, p.item(IDC_STAT_LIST, 0), QString("Rifle Squad"));
-                p.click(1);
+                p.click(IDOK);
                 p.waitDialog("Axis");
             } else {
                 p.sync();
