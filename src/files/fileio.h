@@ -8,10 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <sys/types.h>
-#ifndef _WIN32
-#include <string>
-#include <vector>
-#endif
 
 // kNoFile is the handle of no file (what a failed open gives).
 #ifdef _WIN32
@@ -93,22 +89,3 @@ const char* WriteFailureText(WriteFailure why);
 // but is not a regular file, or may not be written, is left as it is.
 // true when the new content is in place; otherwise *why (when given) tells why.
 bool ReplaceWhole(const char* path, const void* data, size_t size, WriteFailure* why = nullptr);
-
-#ifndef _WIN32
-// A file held in memory, for runs of the real readers and writers many
-// million times over (the fuzz harnesses): while one is in use, the helpers
-// above take exactly its path for a regular file holding its bytes, marked
-// read-only when readOnly is set. Opens, facts, reads, writes, cuts and
-// whole-file replaces of it make no system call; every other path is the
-// file system's. Several may be in use at once, each at its own path.
-struct MemoryFile {
-    std::string path;
-    std::vector<uint8_t> bytes;
-    bool readOnly = false;
-};
-// Puts file in use (it must outlive its use), or takes it out of use again.
-// A handle to it still open when it is taken out fails every use but its
-// close.
-void UseMemoryFile(MemoryFile* file);
-void DropMemoryFile(MemoryFile* file);
-#endif
