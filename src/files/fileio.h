@@ -2,7 +2,8 @@
 // opening an existing file, its kind and length, positioned reads, checked
 // writes and flushes, and replacing a small file as a whole. Everything here
 // is binary: no byte is translated.
-// posix/fileio.cpp implements it on POSIX, win32/fileio.cpp on the Win32 API.
+// posix/ implements it on POSIX, win32/ on the Win32 API (WriteSome in a
+// file of its own there, writesome.cpp); fileio.cpp has what is the same on both.
 #pragma once
 
 #include <cstddef>

@@ -1,6 +1,6 @@
-// The file helpers on POSIX: file descriptors, stat, pread and fsync. Paths
-// come in as the program holds them, in cp1252, and reach the system as its
-// own names, in UTF-8.
+// The file helpers on POSIX: file descriptors, stat, pread and fsync (the
+// one write, WriteSome, is in writesome.cpp). Paths come in as the program
+// holds them, in cp1252, and reach the system as its own names, in UTF-8.
 #include "files/fileio.h"
 
 #include "files/cp1252.h"
@@ -135,11 +135,6 @@ ssize_t ReadAt(FileHandle file, uint8_t* buf, size_t count, int64_t offset)
 bool Rewind(FileHandle file)
 {
     return lseek(file, 0, SEEK_SET) == 0;
-}
-
-ssize_t WriteSome(FileHandle file, const void* buf, size_t count)
-{
-    return write(file, buf, count);
 }
 
 bool CutTo(FileHandle file, int64_t length)
