@@ -25,10 +25,10 @@ add_library(redar_core INTERFACE)
 target_link_libraries(redar_core INTERFACE "$<LINK_GROUP:RESCAN,redar_game,redar_system>")
 
 # The generator of synthetic test files (a library for tests, and the
-# redar-gen command).
+# redar-gen command). It needs nothing of the program, and links none of it:
+# the fuzz harnesses that use it link their own file helpers.
 add_library(redar_gen STATIC ${PROJECT_SOURCE_DIR}/tools/generator/generator.cpp)
 target_include_directories(redar_gen PUBLIC ${PROJECT_SOURCE_DIR}/tools)
-target_link_libraries(redar_gen PUBLIC redar_core)
 add_executable(redar-gen ${PROJECT_SOURCE_DIR}/tools/generator/main.cpp)
 target_link_libraries(redar-gen PRIVATE redar_gen)
 set_target_properties(redar-gen PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)

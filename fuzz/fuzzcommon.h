@@ -5,7 +5,7 @@
 // and exits.
 #pragma once
 
-#include "files/fileio.h"
+#include "memfiles.h"
 
 #include <cerrno>
 #include <cstdint>

@@ -629,14 +629,12 @@ std::vector<uint8_t> image(Player& p)
 
 void resetProgram()
 {
-    // The saved game and its seams: the chooser the program sets at
-    // start-up, the write that fault tests replace.
+    // The saved game and the chooser the program sets at start-up.
     FreeImage();
     std::memset(PosArr, 0, sizeof PosArr);
     std::memset(szFileName, 0, sizeof szFileName);
     LastFileError = FileError{};
     ChooseGameFile = nullptr;
-    SaveWriteHook = WriteSome;
     // A game handed from outside that no dialog took.
     std::string handed;
     TakeGiven(&handed);

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "faultwrite.h"
 #include "mainfixture.h"
 
 using mf::Axis;
@@ -21,7 +22,7 @@ void Overwrite(const QString& dir, const QString& path, uint32_t offset, uint8_t
     testenv::writeFile(dir, QStringLiteral("game.sv1"), bytes);
 }
 
-// A write that fails with ENOSPC once 20000 bytes have gone out: between
+// A write plan that fails with ENOSPC once 20000 bytes have gone out: between
 // the first unit's fuel and the prestige.
 size_t g_written = 0;
 ssize_t FailAfter20000(FileHandle fd, const void* buf, size_t count)
@@ -42,7 +43,7 @@ class TestBackup : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() { SaveWriteHook = WriteSome; }
+    void cleanup() { faults::SetWritePlan(nullptr); }
 
     void copyBeforeFirstSave()
     {
@@ -156,7 +157,7 @@ private slots:
             p.type(IDC_PRESTIGE, "1201");
             p.onGui([] {
                 g_written = 0;
-                SaveWriteHook = FailAfter20000;
+                faults::SetWritePlan(FailAfter20000);
             });
             p.click(IDC_SAVE);
             m = p.waitMessage();
@@ -166,7 +167,7 @@ private slots:
                                         "The edits are kept: Save again once the cause is put right.")
                                     .arg(w.game, FileErrorText(FileError::WriteFailed)));
             p.answer("OK");
-            p.onGui([] { SaveWriteHook = WriteSome; });
+            p.onGui([] { faults::SetWritePlan(nullptr); });
             p.click(IDC_SAVE);
             p.sync();
             PCOMPARE(p, p.caption(), QString("Operation Test - Axis"));

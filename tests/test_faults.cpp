@@ -8,13 +8,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "faultwrite.h"
 #include "mainfixture.h"
 
 using mf::Axis;
 
 namespace {
 
-// How the write hook behaves: it passes on at most chunk bytes a call, and
+// How the write plan behaves: it passes on at most chunk bytes a call, and
 // once limit bytes have gone out it fails with errno (never when limit < 0).
 struct WritePlan {
     size_t chunk = SIZE_MAX;
@@ -51,12 +52,12 @@ class TestFaults : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() { SaveWriteHook = ::write; }
+    void cleanup() { faults::SetWritePlan(nullptr); }
 
     void faultOnSave_data()
     {
         QTest::addColumn<Fault>("fault");
-        QTest::addColumn<long>("limit");    // bytes the hook lets through before failing
+        QTest::addColumn<long>("limit");    // bytes the plan lets through before failing
         QTest::addColumn<int>("error");     // FileError the message names; None: Save works
         QTest::addColumn<bool>("damaged");  // the file is left neither the old game nor the new
         QTest::newRow("read-only after Load") << ReadOnly << -1L << int(FileError::ReadOnly) << false;
@@ -113,7 +114,7 @@ private slots:
                 PCOMPARE(p, ::mkdir(path.constData(), 0755), 0);
                 break;
             default:
-                p.onGui([] { SaveWriteHook = PlannedWrite; });
+                p.onGui([] { faults::SetWritePlan(PlannedWrite); });
             }
             p.click(IDC_SAVE);
             if (error == int(FileError::None)) {
@@ -151,7 +152,7 @@ private slots:
             // The file put right (a failed write needs nothing put back: what
             // it left is the editor's own, so no question comes); the next
             // Save writes the edited game.
-            p.onGui([] { SaveWriteHook = ::write; });
+            p.onGui([] { faults::SetWritePlan(nullptr); });
             if (fault == Folder)
                 PCOMPARE(p, ::rmdir(path.constData()), 0);
             if (fault != WriteFails && fault != NoProgress)

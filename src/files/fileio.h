@@ -2,16 +2,13 @@
 // opening an existing file, its kind and length, positioned reads, checked
 // writes and flushes, and replacing a small file as a whole. Everything here
 // is binary: no byte is translated.
-// posix/fileio.cpp implements it on POSIX, win32/fileio.cpp on the Win32 API.
+// posix/ implements it on POSIX, win32/ on the Win32 API (WriteSome in a
+// file of its own there, writesome.cpp); fileio.cpp has what is the same on both.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <sys/types.h>
-#ifndef _WIN32
-#include <string>
-#include <vector>
-#endif
 
 // kNoFile is the handle of no file (what a failed open gives).
 #ifdef _WIN32
@@ -93,22 +90,3 @@ const char* WriteFailureText(WriteFailure why);
 // but is not a regular file, or may not be written, is left as it is.
 // true when the new content is in place; otherwise *why (when given) tells why.
 bool ReplaceWhole(const char* path, const void* data, size_t size, WriteFailure* why = nullptr);
-
-#ifndef _WIN32
-// A file held in memory, for runs of the real readers and writers many
-// million times over (the fuzz harnesses): while one is in use, the helpers
-// above take exactly its path for a regular file holding its bytes, marked
-// read-only when readOnly is set. Opens, facts, reads, writes, cuts and
-// whole-file replaces of it make no system call; every other path is the
-// file system's. Several may be in use at once, each at its own path.
-struct MemoryFile {
-    std::string path;
-    std::vector<uint8_t> bytes;
-    bool readOnly = false;
-};
-// Puts file in use (it must outlive its use), or takes it out of use again.
-// A handle to it still open when it is taken out fails every use but its
-// close.
-void UseMemoryFile(MemoryFile* file);
-void DropMemoryFile(MemoryFile* file);
-#endif

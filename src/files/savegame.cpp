@@ -16,7 +16,6 @@ char szFileName[80] = {};
 uint16_t PosArr[200] = {};
 FileError LastFileError = FileError::None;
 int (*ChooseGameFile)(char* result, const char* filter) = nullptr;
-ssize_t (*SaveWriteHook)(FileHandle file, const void* buf, size_t count) = WriteSome;
 
 namespace {
 
@@ -222,7 +221,7 @@ int Save()
     bool ok = Rewind(file);
     size_t done = 0;
     while (ok && done < Size) {
-        ssize_t n = SaveWriteHook(file, DStr + done, Size - done);
+        ssize_t n = WriteSome(file, DStr + done, Size - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)

@@ -79,9 +79,6 @@ int KeepBackup(WriteFailure* why);
 void SkipBackup();
 // 1 when a copy was made for the loaded game (BackupName holds it).
 int BackupKept();
-// The write Save uses, WriteSome by default; tests put one here that fails
-// part way to see that a failed write is reported and the image kept.
-extern ssize_t (*SaveWriteHook)(FileHandle file, const void* buf, size_t count);
 // Releases the image (nothing when none is held).
 void FreeImage();
 

@@ -2,6 +2,7 @@
 // sides' unit tables, and every refusal that must leave the previous game.
 #include "coretest.h"
 
+#include "faultwrite.h"
 #include "files/fileio.h"
 #include "files/savegame.h"
 #include "generator/generator.h"
@@ -29,8 +30,8 @@ gen::Bytes Image()
     return DStr ? gen::Bytes(DStr, DStr + Size) : gen::Bytes();
 }
 
-// A write that puts down at most g_limit bytes in all, in pieces of at
-// most 4096, then fails.
+// A write plan that puts down at most g_limit bytes in all, in pieces of
+// at most 4096, then fails.
 size_t g_written = 0;
 size_t g_limit = 0;
 ssize_t FailingWrite(FileHandle file, const void* buf, size_t count)
@@ -40,7 +41,7 @@ ssize_t FailingWrite(FileHandle file, const void* buf, size_t count)
         return -1;
     }
     size_t n = std::min({count, g_limit - g_written, size_t(4096)});
-    ssize_t r = WriteSome(file, buf, n);
+    ssize_t r = faults::SystemWriteSome(file, buf, n);
     if (r > 0)
         g_written += static_cast<size_t>(r);
     return r;
@@ -62,7 +63,7 @@ protected:
     void SetUp() override
     {
         FreeImage();
-        SaveWriteHook = WriteSome;
+        faults::SetWritePlan(nullptr);
         ChooseGameFile = nullptr;
         ASSERT_FALSE(dir_.path().empty());
         options_ = gen::TypicalGame(7);
@@ -72,7 +73,7 @@ protected:
 
     void TearDown() override
     {
-        SaveWriteHook = WriteSome;
+        faults::SetWritePlan(nullptr);
         FreeImage();
     }
 };
@@ -475,10 +476,10 @@ TEST_P(SaveFailures, KeepTheImageUntilPutRight)
         g_written = 0;
         // The first changed byte is the experience of the first Axis unit.
         g_limit = kind == "partial" ? Size - 1000u : rec;
-        SaveWriteHook = FailingWrite;
+        faults::SetWritePlan(FailingWrite);
     }
     if (kind == "nothing")
-        SaveWriteHook = [](FileHandle, const void*, size_t) -> ssize_t { return 0; };
+        faults::SetWritePlan([](FileHandle, const void*, size_t) -> ssize_t { return 0; });
     EXPECT_EQ(Save(), 0);
     EXPECT_EQ(LastFileError, row.error);
     EXPECT_TRUE(Image() == image);
@@ -494,7 +495,7 @@ TEST_P(SaveFailures, KeepTheImageUntilPutRight)
     }
 
     // Put right, the same image saves.
-    SaveWriteHook = WriteSome;
+    faults::SetWritePlan(nullptr);
     if (kind == "directory") {
         ASSERT_TRUE(fs::remove(game_));
     }

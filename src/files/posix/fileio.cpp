@@ -1,15 +1,12 @@
-// The file helpers on POSIX: file descriptors, stat, pread and fsync; and
-// the memory files that stand in for files at given paths. Paths come in
-// as the program holds them, in cp1252, and reach the system as its own
-// names, in UTF-8.
+// The file helpers on POSIX: file descriptors, stat, pread and fsync (the
+// one write, WriteSome, is in writesome.cpp). Paths come in as the program
+// holds them, in cp1252, and reach the system as its own names, in UTF-8.
 #include "files/fileio.h"
 
 #include "files/cp1252.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -86,82 +83,12 @@ bool WriteAll(int fd, const void* data, size_t size)
     return true;
 }
 
-// The memory files in use, and the handles open to them: handle -2 - i is
-// open slot i (-1 is kNoFile, and no descriptor is negative).
-std::vector<MemoryFile*> g_memory;
-struct MemoryOpen {
-    bool used = false;
-    MemoryFile* file = nullptr; // nullptr once the file is taken out of use
-    bool write = false;
-    int64_t pos = 0;
-};
-MemoryOpen g_memoryOpen[16];
-
-MemoryFile* MemoryAt(const char* path)
-{
-    for (MemoryFile* m : g_memory)
-        if (path && m->path == path)
-            return m;
-    return nullptr;
-}
-
-// The open slot of a memory handle, nullptr for a descriptor.
-MemoryOpen* MemoryOf(FileHandle file)
-{
-    if (file >= -1)
-        return nullptr;
-    int64_t i = -2 - static_cast<int64_t>(file);
-    return i < 16 && g_memoryOpen[i].used ? &g_memoryOpen[i] : nullptr;
-}
-
-// A memory handle that cannot be used the way asked: fails as a bad descriptor.
-bool Bad(const MemoryOpen* open)
-{
-    if (open->file)
-        return false;
-    errno = EBADF;
-    return true;
-}
-
-void MemoryFacts(const MemoryFile& m, FileFacts* facts)
-{
-    facts->regular = true;
-    facts->readOnly = m.readOnly;
-    facts->size = static_cast<int64_t>(m.bytes.size());
-}
-
 } // namespace
-
-void UseMemoryFile(MemoryFile* file)
-{
-    if (file && std::find(g_memory.begin(), g_memory.end(), file) == g_memory.end())
-        g_memory.push_back(file);
-}
-
-void DropMemoryFile(MemoryFile* file)
-{
-    g_memory.erase(std::remove(g_memory.begin(), g_memory.end(), file), g_memory.end());
-    for (MemoryOpen& open : g_memoryOpen)
-        if (open.used && open.file == file)
-            open.file = nullptr;
-}
 
 FileHandle OpenExisting(const char* path, bool write, OpenFailure* why)
 {
     if (why)
         *why = OpenFailure::None;
-    if (MemoryFile* m = g_memory.empty() ? nullptr : MemoryAt(path)) {
-        OpenFailure failure = m->readOnly && write ? OpenFailure::ReadOnly : OpenFailure::None;
-        for (int i = 0; failure == OpenFailure::None && i < 16; ++i) {
-            if (!g_memoryOpen[i].used) {
-                g_memoryOpen[i] = MemoryOpen{true, m, write, 0};
-                return -2 - i;
-            }
-        }
-        if (why)
-            *why = failure == OpenFailure::None ? OpenFailure::Other : failure;
-        return kNoFile;
-    }
     // O_NONBLOCK keeps a FIFO from blocking the open; the caller refuses it
     // as no regular file.
     const Native name(path);
@@ -173,12 +100,6 @@ FileHandle OpenExisting(const char* path, bool write, OpenFailure* why)
 
 bool FactsOf(FileHandle file, FileFacts* facts)
 {
-    if (MemoryOpen* open = MemoryOf(file)) {
-        if (Bad(open))
-            return false;
-        MemoryFacts(*open->file, facts);
-        return true;
-    }
     struct stat st;
     if (fstat(file, &st) != 0)
         return false;
@@ -188,10 +109,6 @@ bool FactsOf(FileHandle file, FileFacts* facts)
 
 bool FactsAt(const char* path, FileFacts* facts)
 {
-    if (MemoryFile* m = g_memory.empty() ? nullptr : MemoryAt(path)) {
-        MemoryFacts(*m, facts);
-        return true;
-    }
     struct stat st;
     if (stat(Native(path).c_str(), &st) != 0)
         return false;
@@ -201,20 +118,6 @@ bool FactsAt(const char* path, FileFacts* facts)
 
 ssize_t ReadAt(FileHandle file, uint8_t* buf, size_t count, int64_t offset)
 {
-    if (MemoryOpen* open = MemoryOf(file)) {
-        if (Bad(open))
-            return -1;
-        if (offset < 0) {
-            errno = EINVAL;
-            return -1;
-        }
-        const std::vector<uint8_t>& bytes = open->file->bytes;
-        size_t at = std::min(static_cast<size_t>(offset), bytes.size());
-        size_t n = std::min(count, bytes.size() - at);
-        if (n)
-            std::memcpy(buf, bytes.data() + at, n);
-        return static_cast<ssize_t>(n);
-    }
     size_t done = 0;
     while (done < count) {
         ssize_t n = pread(file, buf + done, count - done, static_cast<off_t>(offset + static_cast<int64_t>(done)));
@@ -231,60 +134,21 @@ ssize_t ReadAt(FileHandle file, uint8_t* buf, size_t count, int64_t offset)
 
 bool Rewind(FileHandle file)
 {
-    if (MemoryOpen* open = MemoryOf(file)) {
-        if (Bad(open))
-            return false;
-        open->pos = 0;
-        return true;
-    }
     return lseek(file, 0, SEEK_SET) == 0;
-}
-
-ssize_t WriteSome(FileHandle file, const void* buf, size_t count)
-{
-    if (MemoryOpen* open = MemoryOf(file)) {
-        if (Bad(open))
-            return -1;
-        if (!open->write) {
-            errno = EBADF;
-            return -1;
-        }
-        std::vector<uint8_t>& bytes = open->file->bytes;
-        size_t at = static_cast<size_t>(open->pos);
-        if (bytes.size() < at + count)
-            bytes.resize(at + count);
-        if (count)
-            std::memcpy(bytes.data() + at, buf, count);
-        open->pos += static_cast<int64_t>(count);
-        return static_cast<ssize_t>(count);
-    }
-    return write(file, buf, count);
 }
 
 bool CutTo(FileHandle file, int64_t length)
 {
-    if (MemoryOpen* open = MemoryOf(file)) {
-        if (Bad(open) || !open->write || length < 0)
-            return false;
-        open->file->bytes.resize(static_cast<size_t>(length));
-        return true;
-    }
     return ftruncate(file, static_cast<off_t>(length)) == 0;
 }
 
 bool Flush(FileHandle file)
 {
-    if (MemoryOpen* open = MemoryOf(file))
-        return !Bad(open);
     return fsync(file) == 0;
 }
 
 bool CloseFile(FileHandle file)
 {
-    if (MemoryOpen* open = MemoryOf(file)) {
-        *open = MemoryOpen{};
-        return true;
-    }
     return close(file) == 0;
 }
 
@@ -292,15 +156,6 @@ bool ReplaceWhole(const char* path, const void* data, size_t size, WriteFailure*
 {
     WriteFailure failure = WriteFailure::None;
     const bool done = [&] {
-        if (MemoryFile* m = g_memory.empty() ? nullptr : MemoryAt(path)) {
-            if (m->readOnly) {
-                failure = WriteFailure::ReadOnly;
-                return false;
-            }
-            const uint8_t* bytes = static_cast<const uint8_t*>(data);
-            m->bytes.assign(bytes, bytes + size);
-            return true;
-        }
         const Native native(path);
         path = native.c_str();
         // A file that may not be written stays as it is, as it would for a

@@ -1,7 +1,10 @@
 // The file helpers on the Win32 API (ANSI forms): file handles, reads at an
 // offset through OVERLAPPED, FlushFileBuffers and MoveFileExA. A Win32 handle
 // never translates line ends or stops at 0x1A: every byte is passed as it is.
+// The one write, WriteSome, is in writesome.cpp.
 #include "files/fileio.h"
+
+#include "files/win32/systemwrite.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -13,9 +16,6 @@
 #include <string>
 
 namespace {
-
-// The most one ReadFile or WriteFile call is asked for.
-constexpr size_t kMostAtOnce = size_t(1) << 30;
 
 HANDLE Win(FileHandle file)
 {
@@ -55,23 +55,6 @@ OpenFailure Why(const char* path, DWORD err, bool write)
         return OpenFailure::Other;
     CloseHandle(h);
     return OpenFailure::ReadOnly;
-}
-
-// The errno a failed write reports.
-int ErrnoOf(DWORD err)
-{
-    switch (err) {
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-        return ENOSPC;
-    case ERROR_INVALID_HANDLE:
-        return EBADF;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_WRITE_PROTECT:
-        return EACCES;
-    default:
-        return EIO;
-    }
 }
 
 WriteFailure WriteFailureOf(DWORD err)
@@ -215,17 +198,6 @@ bool Rewind(FileHandle file)
 {
     LARGE_INTEGER zero{};
     return SetFilePointerEx(Win(file), zero, nullptr, FILE_BEGIN) != 0;
-}
-
-ssize_t WriteSome(FileHandle file, const void* buf, size_t count)
-{
-    DWORD put = 0;
-    const DWORD want = static_cast<DWORD>(std::min(count, kMostAtOnce));
-    if (!WriteFile(Win(file), buf, want, &put, nullptr)) {
-        errno = ErrnoOf(GetLastError());
-        return -1;
-    }
-    return static_cast<ssize_t>(put);
 }
 
 bool CutTo(FileHandle file, int64_t length)
