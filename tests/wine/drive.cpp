@@ -1800,7 +1800,8 @@ void AccentedLoadAndSave(const Program& prog, const Dialog& main, const World& w
 {
     Begin("accented save and load");
     Expected want{gen::MakeGame(o.firstGame)};
-    const gen::Unit& unit = Side(o.firstGame, true)[0];
+    // A copy: the vector Side gives lives only to the end of the line.
+    const gen::Unit unit = Side(o.firstGame, true)[0];
     main.type(IDC_EXPERIENCE, L"200");
     want.exp(RecordOf(o.firstGame.size, unit), 200);
     main.click(IDC_SAVE);
