@@ -3,6 +3,7 @@
 // end; with unsaved edits the player is asked where the session manager
 // allows it, and otherwise the session is kept from ending with a reason
 // that names the game. The dialog and its edits stay exactly as they were.
+// And a close of the main window from outside: the same question first.
 #include <QDir>
 #include <QtTest>
 #include <atomic>
@@ -26,6 +27,18 @@ int Answer(Player& p)
     for (int i = 0; i < 500 && g_answer < 0; ++i)
         p.sync();
     return g_answer;
+}
+// A close of the program's main window from outside, as the system's task
+// list sends it. (The main window is the hidden top-level widget of the
+// program's window class; hwndParent is set only once its WM_CREATE, which
+// runs the whole program, has returned.)
+void CloseFromOutside()
+{
+    QMetaObject::invokeMethod(qApp, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String(szApp))
+                PostMessage(w, WM_CLOSE, 0, 0);
+    }, Qt::QueuedConnection);
 }
 QString Reason(Player& p)
 {
@@ -108,6 +121,64 @@ private slots:
         QDir::setCurrent(was);
         QVERIFY2(err.isEmpty(), qPrintable(err));
         QCOMPARE(int(testenv::readFile(w.game)[fuel]), 33);
+    }
+
+    // WM_CLOSE to the main window: with unsaved edits the player is asked
+    // as at Exit, and No keeps them; while one of the editor's own dialogs
+    // is up nothing happens; Yes ends the program as Exit does. With
+    // nothing unsaved it ends at once, without a question.
+    void closeFromOutside_data()
+    {
+        QTest::addColumn<bool>("edited");
+        QTest::newRow("unsaved edits") << true;
+        QTest::newRow("nothing unsaved") << false;
+    }
+    void closeFromOutside()
+    {
+        QFETCH(bool, edited);
+        const mf::World w = mf::Fresh();
+        ClearSettings();
+        std::snprintf(szEqpName, sizeof szEqpName, "%s", mf::Local(w.eqp).c_str());
+        DefMax();
+        QVERIFY(SaveIniFor(mf::Local(w.dir + "/REDAR.EXE").c_str()));
+        ClearSettings();
+        const QString was = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(w.dir));
+        const std::vector<uint8_t> before = testenv::readFile(w.game);
+        bool ended = false;
+        const QString err = mf::Run([&] { WINMAIN(qApp, nullptr, "", 1); ended = true; }, [&](Player& p) {
+            p.waitDialog("Axis");
+            mf::Load(p, w.game);
+            if (edited) {
+                p.type(IDC_FUEL, "33");
+                CloseFromOutside();
+                Player::Message m = p.waitMessage();
+                PCOMPARE(p, m.caption, QString("Note"));
+                PCOMPARE(p, m.text, QString("%1\nhas changes that are not saved.\n\nDiscard them?").arg(w.game));
+                PCOMPARE(p, m.defaultButton, QString("No"));
+                p.answer("No");
+                p.sync();
+                PCOMPARE(p, p.caption(), QString("Operation Test - Axis"));
+                PCOMPARE(p, p.text(IDC_FUEL), QString("33"));
+                p.click(IDC_OPTIONS);
+                p.waitDialog("Options");
+                CloseFromOutside();
+                p.sync();
+                PCOMPARE(p, p.caption(), QString("Options"));
+                p.click(IDCANCEL);
+                p.waitDialog("Operation Test - Axis");
+                PCOMPARE(p, p.text(IDC_FUEL), QString("33"));
+            }
+            CloseFromOutside();
+            if (edited) {
+                p.waitMessage();
+                p.answer("Yes");
+            }
+        });
+        QDir::setCurrent(was);
+        QVERIFY2(err.isEmpty(), qPrintable(err));
+        QVERIFY(ended);
+        QCOMPARE(testenv::readFile(w.game), before);
     }
 };
 

@@ -210,6 +210,26 @@ int MayEndSession(HWND wnd, LPARAM lParam)
     return 0;
 }
 
+bool CloseEditor()
+{
+    // Set while the question is up: a second close then waits for its answer.
+    static bool asking = false;
+    if (!hDlgEdit)
+        return false;
+    if (g_commands > 0 || asking)
+        return true;
+    asking = true;
+    const bool may = MayDiscard(hDlgEdit);
+    asking = false;
+    if (may && hDlgEdit) {
+        const HWND dlg = hDlgEdit;
+        FreeImage();
+        hDlgEdit = nullptr;
+        EndDialog(dlg, 0);
+    }
+    return true;
+}
+
 int TvkEdit(HWND owner)
 {
     return static_cast<int>(DialogBox(hInst, "Tarvok2", owner, TVKDLGPROC));

@@ -12,6 +12,13 @@ extern HWND hDlgEdit;
 // with a reason that names the game given to the system; the dialog and
 // its edits stay as they are.
 int MayEndSession(HWND wnd, LPARAM lParam);
+// The main window is asked to close from outside the editor (WM_CLOSE: the
+// system's task list, taskkill, an installer closing programs). With the
+// main dialog open it ends as at Exit: unsaved edits are asked about first,
+// and No keeps them; while a command's own dialog or message box is up,
+// nothing happens (ending that loop would end the main dialog's under it).
+// true when the main dialog was open, false when there was none.
+bool CloseEditor();
 // Save has written the edits: nothing keeps the session from ending now.
 void EditsSaved();
 INT_PTR CALLBACK TVKDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -135,8 +135,14 @@ LRESULT CALLBACK WNDPROC(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
         OpenLater(static_cast<const char*>(data->lpData));
         return TRUE;
     }
-    case WM_DESTROY:
     case WM_CLOSE:
+        // From outside the editor: the main dialog ends as at Exit (a quit
+        // message would end it with its edits, unasked), and the program
+        // ends after it as after Exit; without it, at once.
+        if (!CloseEditor())
+            PostQuitMessage(0);
+        return 0;
+    case WM_DESTROY:
         PostQuitMessage(0);
         return 0;
     }

@@ -1915,6 +1915,42 @@ void AccentedSettings(Program& prog, const Dialog& main, const World& w, const O
     End();
 }
 
+// 20b. A close of the main window from outside (the task list, taskkill):
+// with an unsaved edit the player is asked as at Exit, and No keeps the
+// dialog and the edit; under the Options dialog nothing happens; Yes ends
+// the editor with 0 and leaves the game as it was.
+void ClosedFromOutside(const World& w, const Outside& o)
+{
+    Begin("closed from outside");
+    const gen::Bytes game = gen::ReadFile(Ansi(o.second));
+    Program prog;
+    if (!prog.Start(w.exe, w.dir, o.second))
+        Fail("cannot start " + w.exe);
+    Dialog main(prog.Wait(W(o.secondGame.title) + L" - Axis", kFirstWindowMs));
+    const HWND mainWindow = FindWindowA("Tvk Edit", nullptr);
+    if (!mainWindow || ProcessOf(mainWindow) != prog.Pid())
+        Fail("the editor's main window is not found");
+    main.type(IDC_STRENGTH, L"9");
+    const std::wstring question = o.second + L"\nhas changes that are not saved.\n\nDiscard them?";
+    PostMessageW(mainWindow, WM_CLOSE, 0, 0);
+    Answer(prog, ExpectMessage(prog, L"Note", question, {L"Yes", L"No"}), IDNO);
+    Check(prog.Running() && IsWindowVisible(main.hwnd()), "the editor closed after No");
+    CheckEq("the Strength box after No", main.text(IDC_STRENGTH), std::wstring(L"9"));
+    main.click(IDC_OPTIONS);
+    Dialog options(prog.Wait(L"Options"));
+    PostMessageW(mainWindow, WM_CLOSE, 0, 0);
+    Sleep(300);
+    Check(prog.Find(L"Options") == options.hwnd() && !prog.Find(L"Note"),
+          "a close under the Options dialog did something; " + prog.Shown());
+    options.click(IDCANCEL);
+    prog.WaitGone(options.hwnd(), "the Options dialog");
+    PostMessageW(mainWindow, WM_CLOSE, 0, 0);
+    Answer(prog, ExpectMessage(prog, L"Note", question, {L"Yes", L"No"}), IDYES);
+    CheckEq("the editor's exit code", prog.WaitEnd(kWaitMs), 0L);
+    Check(gen::ReadFile(Ansi(o.second)) == game, "the game changed");
+    End();
+}
+
 // 21. A game on the command line of a first start comes after the New
 // Installation dialog.
 void GameAfterSetup(const World& w, const Outside& o)
@@ -1986,7 +2022,7 @@ int main(int argc, char** argv)
                                             "session ends", "settings not written", "accented folders",
                                             "game on the command line", "accented save and load",
                                             "second start with a game", "dropped game", "accented settings",
-                                            "game after setup", "simultaneous starts"};
+                                            "closed from outside", "game after setup", "simultaneous starts"};
     Program prog;
     bool stopped = false;
     try {
@@ -2018,6 +2054,7 @@ int main(int argc, char** argv)
         SecondStartWithGame(outside, given, w, o);
         Dropped(outside, given, WindowsPath(argv[3]), o);
         AccentedSettings(outside, given, w, o);
+        ClosedFromOutside(w, o);
         GameAfterSetup(w, o);
         SimultaneousStarts(w);
     } catch (const Abort&) {
