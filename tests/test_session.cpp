@@ -40,6 +40,15 @@ void CloseFromOutside()
                 PostMessage(w, WM_CLOSE, 0, 0);
     }, Qt::QueuedConnection);
 }
+// The program's main window outlives WINMAIN, as a program's window does
+// until its process ends; the tests run the program several times in one
+// process, so each run's window goes once it is over.
+void EndMainWindow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String(szApp))
+            delete w;
+}
 QString Reason(Player& p)
 {
     return mf::OnGui(p, [] { return QString::fromStdString(EndSessionBlockReason()); });
@@ -119,6 +128,7 @@ private slots:
             p.answer("Yes");
         });
         QDir::setCurrent(was);
+        EndMainWindow();
         QVERIFY2(err.isEmpty(), qPrintable(err));
         QCOMPARE(int(testenv::readFile(w.game)[fuel]), 33);
     }
@@ -176,6 +186,7 @@ private slots:
             }
         });
         QDir::setCurrent(was);
+        EndMainWindow();
         QVERIFY2(err.isEmpty(), qPrintable(err));
         QVERIFY(ended);
         QCOMPARE(testenv::readFile(w.game), before);
