@@ -40,6 +40,18 @@ void CloseFromOutside()
                 PostMessage(w, WM_CLOSE, 0, 0);
     }, Qt::QueuedConnection);
 }
+// The whole program's start, in w's folder as the current one, with
+// settings there that name the catalogue.
+bool ProgramFolder(const mf::World& w)
+{
+    ClearSettings();
+    std::snprintf(szEqpName, sizeof szEqpName, "%s", mf::Local(w.eqp).c_str());
+    DefMax();
+    const bool written = SaveIniFor(mf::Local(w.dir + "/REDAR.EXE").c_str());
+    ClearSettings();
+    return written && QDir::setCurrent(w.dir);
+}
+
 // The program's main window outlives WINMAIN, as a program's window does
 // until its process ends; the tests run the program several times in one
 // process, so each run's window goes once it is over.
@@ -63,15 +75,8 @@ private slots:
     void endOfSession()
     {
         const mf::World w = mf::Fresh();
-        // The whole program, with settings that name the catalogue, in a
-        // folder of its own as the current one.
-        ClearSettings();
-        std::snprintf(szEqpName, sizeof szEqpName, "%s", mf::Local(w.eqp).c_str());
-        DefMax();
-        QVERIFY(SaveIniFor(mf::Local(w.dir + "/REDAR.EXE").c_str()));
-        ClearSettings();
         const QString was = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(w.dir));
+        QVERIFY(ProgramFolder(w));
         const uint32_t fuel = mf::Rec(mf::Axis(0)) + U_FUEL;
         const QString err = mf::Run([] { WINMAIN(qApp, nullptr, "", 1); }, [&](Player& p) {
             p.waitDialog("Axis");
@@ -147,13 +152,8 @@ private slots:
     {
         QFETCH(bool, edited);
         const mf::World w = mf::Fresh();
-        ClearSettings();
-        std::snprintf(szEqpName, sizeof szEqpName, "%s", mf::Local(w.eqp).c_str());
-        DefMax();
-        QVERIFY(SaveIniFor(mf::Local(w.dir + "/REDAR.EXE").c_str()));
-        ClearSettings();
         const QString was = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(w.dir));
+        QVERIFY(ProgramFolder(w));
         const std::vector<uint8_t> before = testenv::readFile(w.game);
         bool ended = false;
         const QString err = mf::Run([&] { WINMAIN(qApp, nullptr, "", 1); ended = true; }, [&](Player& p) {
