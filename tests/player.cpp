@@ -636,8 +636,7 @@ void resetProgram()
     LastFileError = FileError{};
     ChooseGameFile = nullptr;
     // A game handed from outside that no dialog took.
-    std::string handed;
-    TakeGiven(&handed);
+    ForgetWaitingGames();
     // The catalogue.
     FreeAllEqp();
     std::memset(eqpStr, 0, sizeof eqpStr);

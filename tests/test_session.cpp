@@ -5,9 +5,12 @@
 // that names the game. The dialog and its edits stay exactly as they were.
 // And a close of the main window from outside: the same question first.
 #include <QDir>
+#include <QMessageBox>
+#include <QWindow>
 #include <QtTest>
 #include <atomic>
 
+#include "editor/outside.h"
 #include "mainfixture.h"
 #include "platform/qt/session.h"
 #include "shell/app.h"
@@ -65,6 +68,66 @@ QString Reason(Player& p)
 {
     return mf::OnGui(p, [] { return QString::fromStdString(EndSessionBlockReason()); });
 }
+
+// The program's main window (the hidden top-level widget of its class).
+QWidget* MainWindow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String(szApp))
+            return w;
+    return nullptr;
+}
+
+// A second start's game, handed to the main window as WM_COPYDATA; its answer.
+LRESULT HandOver(Player& p, const QString& path)
+{
+    return mf::OnGui(p, [&] {
+        const std::string text = path.toStdString();
+        COPYDATASTRUCT data = {kOpenGameData, static_cast<DWORD>(text.size() + 1), const_cast<char*>(text.c_str())};
+        return SendMessage(MainWindow(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
+    });
+}
+
+// The message boxes up at once.
+int MessagesUp(Player& p)
+{
+    return mf::OnGui(p, [] {
+        int n = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<QMessageBox*>(w) && w->isVisible())
+                ++n;
+        return n;
+    });
+}
+
+// The ways a close reaches the editor from outside, and Esc.
+enum class Close { MainWindow, Dialog, WindowManager, Escape };
+
+void CloseBy(Player& p, Close how)
+{
+    switch (how) {
+    case Close::MainWindow:
+        CloseFromOutside();
+        break;
+    case Close::Dialog:
+        // WM_CLOSE to the main dialog, as a program closing its window sends it.
+        p.onGui([] { PostMessage(hDlgEdit, WM_CLOSE, 0, 0); });
+        break;
+    case Close::WindowManager:
+        // The window manager's close (the title bar, Alt+F4): a close event
+        // from the window system to the dialog's window.
+        p.onGui([] {
+            QWindow* window = hDlgEdit->windowHandle();
+            QMetaObject::invokeMethod(window, [window] { window->close(); }, Qt::QueuedConnection);
+        });
+        break;
+    case Close::Escape:
+        p.key(Qt::Key_Escape);
+        break;
+    }
+}
+
+const QString kQuestion = QStringLiteral("%1\nhas changes that are not saved.\n\nDiscard them?");
 
 } // namespace
 
@@ -190,6 +253,177 @@ private slots:
         QVERIFY2(err.isEmpty(), qPrintable(err));
         QVERIFY(ended);
         QCOMPARE(testenv::readFile(w.game), before);
+    }
+
+    // Every close aimed at the editor, at its main window or at its dialog,
+    // asks about unsaved edits as Exit does: No keeps the dialog and the
+    // edit, Yes ends the program with the game as it was. With nothing
+    // unsaved it ends at once without a question. Esc is ignored.
+    void closes_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::addColumn<bool>("edited");
+        const struct {
+            const char* name;
+            Close how;
+        } ways[] = {{"main window's WM_CLOSE", Close::MainWindow},
+                    {"dialog's WM_CLOSE", Close::Dialog},
+                    {"window manager's close", Close::WindowManager},
+                    {"Esc", Close::Escape}};
+        for (const auto& way : ways) {
+            QTest::addRow("%s, unsaved edits", way.name) << int(way.how) << true;
+            QTest::addRow("%s, nothing unsaved", way.name) << int(way.how) << false;
+        }
+    }
+    void closes()
+    {
+        QFETCH(int, how);
+        QFETCH(bool, edited);
+        const Close way = static_cast<Close>(how);
+        const mf::World w = mf::Fresh();
+        const QString was = QDir::currentPath();
+        QVERIFY(ProgramFolder(w));
+        const std::vector<uint8_t> before = testenv::readFile(w.game);
+        bool ended = false;
+        const QString err = mf::Run([&] { WINMAIN(qApp, nullptr, "", 1); ended = true; }, [&](Player& p) {
+            p.waitDialog("Axis");
+            mf::Load(p, w.game);
+            if (edited)
+                p.type(IDC_FUEL, "33");
+            p.focus(IDC_FUEL);
+            CloseBy(p, way);
+            if (way == Close::Escape) {
+                p.sync();
+                PCOMPARE(p, MessagesUp(p), 0);
+                PCOMPARE(p, p.caption(), QString("Operation Test - Axis"));
+                PCOMPARE(p, p.text(IDC_FUEL), edited ? QString("33") : QString::number(mf::Axis(0).fuel));
+                p.click(IDOK);
+                if (edited) {
+                    p.waitMessage();
+                    p.answer("Yes");
+                }
+                return;
+            }
+            if (!edited)
+                return;
+            Player::Message m = p.waitMessage();
+            PCOMPARE(p, m.caption, QString("Note"));
+            PCOMPARE(p, m.text, kQuestion.arg(w.game));
+            PCOMPARE(p, m.defaultButton, QString("No"));
+            // A second close while the question is up waits for its answer.
+            CloseBy(p, way);
+            p.sync();
+            PCOMPARE(p, MessagesUp(p), 1);
+            p.answer("No");
+            p.sync();
+            PCOMPARE(p, MessagesUp(p), 0);
+            PCOMPARE(p, p.caption(), QString("Operation Test - Axis"));
+            PCOMPARE(p, p.text(IDC_FUEL), QString("33"));
+            CloseBy(p, way);
+            p.waitMessage();
+            p.answer("Yes");
+        });
+        QDir::setCurrent(was);
+        EndMainWindow();
+        QVERIFY2(err.isEmpty(), qPrintable(err));
+        QVERIFY(ended);
+        QCOMPARE(testenv::readFile(w.game), before);
+    }
+
+    // A game handed over by a second start while the editor asks the player
+    // something waits: one question at a time, and the game is offered once
+    // that question is answered. One handed over while Load's chooser is up
+    // is offered after the chosen game is shown, with a question of its own
+    // (the game the player chose is not replaced unasked); so is a second
+    // one handed over during the first one's question.
+    void handOverUnderModal_data()
+    {
+        QTest::addColumn<QString>("modal");
+        QTest::newRow("Load's chooser") << "chooser";
+        QTest::newRow("the close question") << "close";
+        QTest::newRow("the session question") << "session";
+        QTest::newRow("a handed game's question") << "handed";
+    }
+    void handOverUnderModal()
+    {
+        QFETCH(QString, modal);
+        const mf::World w = mf::Fresh();
+        gen::GameOptions second = mf::Game();
+        second.title = "Second Front";
+        const QString handed = testenv::writeFile(w.dir, "second.sv1", gen::MakeGame(second));
+        gen::GameOptions third = mf::Game();
+        third.title = "Third Army";
+        const QString later = testenv::writeFile(w.dir, "third.sv1", gen::MakeGame(third));
+        const QString was = QDir::currentPath();
+        QVERIFY(ProgramFolder(w));
+        const QString instead =
+            QStringLiteral("%1\nwas given to the editor while another game was being loaded.\n\nOpen it instead of %2?");
+        const QString err = mf::Run([&] { WINMAIN(qApp, nullptr, "", 1); }, [&](Player& p) {
+            p.waitDialog("Axis");
+            mf::Load(p, w.game);
+            if (modal == "chooser") {
+                p.click(IDC_LOAD);
+                p.waitChooser();
+                PCOMPARE(p, HandOver(p, handed), LRESULT(TRUE));
+                p.choose(w.game);
+                Player::Message m = p.waitMessage();
+                PCOMPARE(p, m.caption, QString("Note"));
+                PCOMPARE(p, m.text, instead.arg(handed, w.game));
+                PCOMPARE(p, m.defaultButton, QString("No"));
+                PCOMPARE(p, mf::OnGui(p, [] { return hDlgEdit->windowTitle(); }), QString("Operation Test - Axis"));
+                p.answer("Yes");
+                p.waitDialog("Second Front - Axis");
+            } else {
+                p.type(IDC_FUEL, "33");
+                if (modal == "close")
+                    CloseFromOutside();
+                else if (modal == "session")
+                    AskToEnd(true);
+                else
+                    PCOMPARE(p, HandOver(p, later), LRESULT(TRUE));
+                PCOMPARE(p, p.waitMessage().text, kQuestion.arg(w.game));
+                PCOMPARE(p, HandOver(p, handed), LRESULT(TRUE));
+                p.sync();
+                PCOMPARE(p, MessagesUp(p), 1);
+                if (modal == "handed") {
+                    // Yes: the first handed game is loaded; the second is
+                    // offered after it.
+                    p.answer("Yes");
+                    Player::Message m = p.waitMessage();
+                    PCOMPARE(p, m.text, instead.arg(handed, later));
+                    PCOMPARE(p, mf::OnGui(p, [] { return hDlgEdit->windowTitle(); }), QString("Third Army - Axis"));
+                    p.answer("Yes");
+                } else {
+                    // No keeps the edit; the handed game is offered next,
+                    // with the same question for the edit.
+                    p.answer("No");
+                    if (modal == "session")
+                        PCOMPARE(p, Answer(p), 0);
+                    Player::Message m = p.waitMessage();
+                    PCOMPARE(p, m.text, kQuestion.arg(w.game));
+                    PCOMPARE(p, mf::OnGui(p, [] { return hDlgEdit->windowTitle(); }), QString("Operation Test - Axis"));
+                    p.answer("Yes");
+                }
+                p.waitDialog("Second Front - Axis");
+            }
+            p.sync();
+            PCOMPARE(p, MessagesUp(p), 0);
+            PCOMPARE(p, p.caption(), QString("Second Front - Axis"));
+            p.click(IDOK);
+        });
+        // The run is over: a game handed over now is refused, so that the
+        // second start runs with it itself.
+        LRESULT afterEnd = -1;
+        QWidget* main = err.isEmpty() ? MainWindow() : nullptr;
+        if (main) {
+            const std::string text = handed.toStdString();
+            COPYDATASTRUCT data = {kOpenGameData, static_cast<DWORD>(text.size() + 1), const_cast<char*>(text.c_str())};
+            afterEnd = SendMessage(main, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
+        }
+        QDir::setCurrent(was);
+        EndMainWindow();
+        QVERIFY2(err.isEmpty(), qPrintable(err));
+        QCOMPARE(afterEnd, LRESULT(FALSE));
     }
 };
 

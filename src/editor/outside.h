@@ -1,6 +1,7 @@
 // A saved game handed to the editor from outside: on the command line, by a
 // second start, or dropped on the main dialog. It waits until the main
-// dialog is up and free, and is then loaded as Load would load it.
+// dialog is up and free (no dialog, chooser or message box of the editor
+// up), and is then offered once: loaded as Load would load it.
 #pragma once
 
 #include "platform/win.h"
@@ -11,14 +12,23 @@
 // zero-terminated.
 constexpr ULONG_PTR kOpenGameData = 0x52454441;
 
-// Keeps path as the game to open, and tells the main dialog when it is open.
-void OpenLater(const char* path);
-// Tells the main dialog (when open) that a handed game waits.
-void OpenGivenLater();
-// The waiting game into *path, which no longer waits; false when none.
-bool TakeGiven(std::string* path);
-// Loads the waiting game, once the player agrees to discard unsaved edits.
-void OpenGiven(HWND dlg);
+// Keeps path as a game waiting to be offered, after any that wait already,
+// and offers the first one as soon as the main dialog is up and free.
+void KeepGameFromOutside(const char* path);
+// Posts the main dialog the command that offers the first waiting game,
+// when the dialog is up, nothing is asking the player, and a game waits.
+void OfferWaitingGame();
+// That command: the first waiting game, taken from the queue, is loaded as
+// Load would load it, once the player agrees to discard unsaved edits.
+// When another game has been loaded since it came (chosen in Load's
+// chooser, or handed over before it), the player is asked first whether
+// to open it instead. Nothing while something else is asking the player:
+// the game then waits for that question's end.
+void OpenWaitingGame(HWND dlg);
+// Whether a game waits to be offered.
+bool GameWaiting();
+// Forgets every waiting game.
+void ForgetWaitingGames();
 // The first file of a drop on the main dialog, kept as the game to open.
 void TakeDrop(HDROP drop);
 // The game's path as the command line gives it: the text within the quotes

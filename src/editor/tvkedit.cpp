@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "editor/busy.h"
 #include "editor/commands.h"
 #include "shell/eqplist.h"
 #include "editor/limits/limits.h"
@@ -23,6 +24,17 @@ int LOAD = 0;
 int EQP = 1;
 uint16_t CurPos = 0;
 int16_t CurIdx = 0;
+
+namespace {
+
+unsigned g_loads = 0;
+
+} // namespace
+
+unsigned GamesLoaded()
+{
+    return g_loads;
+}
 
 void ResetEditorState()
 {
@@ -76,17 +88,20 @@ bool MayDiscard(HWND dlg)
 
 namespace {
 
-// Commands of the dialog under way: more than one while a command's own
-// dialog or message box takes the messages.
-int g_commands = 0;
+// The dialog ends with its game: nothing is loaded any more.
+void EndEditor(HWND dlg)
+{
+    FreeImage();
+    LOAD = 0;
+    hDlgEdit = nullptr;
+    EndDialog(dlg, 0);
+}
 
 void CmdExit(HWND dlg)
 {
     if (!MayDiscard(dlg))
         return;
-    FreeImage();
-    hDlgEdit = nullptr;
-    EndDialog(dlg, 0);
+    EndEditor(dlg);
 }
 
 void CmdLoad(HWND dlg)
@@ -150,8 +165,7 @@ const Command kCommands[] = {
     {IDC_INFO, IDC_INFO, kLoad, [](HWND d, WORD) { CmdInfo(d); }},
     {IDC_VIEW, IDC_VIEW, kEqp, [](HWND d, WORD) { CmdView(d); }},
     {IDC_LOAD, IDC_LOAD, kAlways, [](HWND d, WORD) { CmdLoad(d); }},
-    // Never from inside a dialog or message box of another command.
-    {IDM_OPEN_GIVEN, IDM_OPEN_GIVEN, kAlways, [](HWND d, WORD) { if (g_commands == 1) OpenGiven(d); }},
+    {IDM_OPEN_GIVEN, IDM_OPEN_GIVEN, kAlways, [](HWND d, WORD) { OpenWaitingGame(d); }},
 };
 
 
@@ -185,6 +199,7 @@ void LoadAndShow(HWND dlg, const char* path)
     SetCaption(dlg);
     ApplyMapSize(GetScenario());
     LOAD = 1;
+    ++g_loads;
     Unblock();
 }
 
@@ -199,8 +214,13 @@ int MayEndSession(HWND wnd, LPARAM lParam)
         Unblock();
         return 1;
     }
-    if (MayAskAtEndSession(lParam) && MayDiscard(hDlgEdit))
-        return 1;
+    // Asked while a command's own question is up, the player would answer a
+    // second question under it: the session is kept from ending instead.
+    if (MayAskAtEndSession(lParam) && AskingDepth() == 0) {
+        const AskingScope asking;
+        if (MayDiscard(hDlgEdit))
+            return 1;
+    }
     // The edits and the dialog stay exactly as they are; the system tells
     // the player why the session does not end.
     char reason[120];
@@ -212,21 +232,15 @@ int MayEndSession(HWND wnd, LPARAM lParam)
 
 bool CloseEditor()
 {
-    // Set while the question is up: a second close then waits for its answer.
-    static bool asking = false;
     if (!hDlgEdit)
         return false;
-    if (g_commands > 0 || asking)
+    // A second close, or one under a command's own question, waits for
+    // that question's answer.
+    if (AskingDepth() > 0)
         return true;
-    asking = true;
-    const bool may = MayDiscard(hDlgEdit);
-    asking = false;
-    if (may && hDlgEdit) {
-        const HWND dlg = hDlgEdit;
-        FreeImage();
-        hDlgEdit = nullptr;
-        EndDialog(dlg, 0);
-    }
+    const AskingScope asking;
+    if (MayDiscard(hDlgEdit) && hDlgEdit)
+        EndEditor(hDlgEdit);
     return true;
 }
 
@@ -253,12 +267,19 @@ INT_PTR CALLBACK TVKDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
         // A saved game dropped on the dialog is loaded as Load would.
         DragAcceptFiles(dlg, TRUE);
         // A game handed over at start waits for the dialog to be up.
-        OpenGivenLater();
+        OfferWaitingGame();
         // The platform gives the focus to the first tab stop, the Prestige box.
         return TRUE;
     }
     if (msg == WM_DROPFILES) {
         TakeDrop(reinterpret_cast<HDROP>(wParam));
+        return TRUE;
+    }
+    // The window's close (its title bar, Alt+F4, the taskbar, a program
+    // closing it) asks as Exit does. Esc is IDCANCEL, which the dialog
+    // ignores.
+    if (msg == WM_CLOSE) {
+        CloseEditor();
         return TRUE;
     }
     if (msg != WM_COMMAND)
@@ -268,15 +289,12 @@ INT_PTR CALLBACK TVKDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
     for (const Command& c : kCommands) {
         if (id < c.first || id > c.last)
             continue;
+        // A game handed over while the command had a dialog, chooser or
+        // message box up is offered once the command is over.
         if (GuardHolds(c.guard, notify)) {
-            ++g_commands;
+            const AskingScope asking;
             c.run(dlg, notify);
-            --g_commands;
         }
-        // A game handed over while the command had a dialog or message box
-        // up is opened now that the dialog is free again.
-        if (g_commands == 0 && id != IDM_OPEN_GIVEN)
-            OpenGivenLater();
         return TRUE;
     }
     return FALSE;

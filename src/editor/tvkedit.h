@@ -12,11 +12,14 @@ extern HWND hDlgEdit;
 // with a reason that names the game given to the system; the dialog and
 // its edits stay as they are.
 int MayEndSession(HWND wnd, LPARAM lParam);
-// The main window is asked to close from outside the editor (WM_CLOSE: the
-// system's task list, taskkill, an installer closing programs). With the
-// main dialog open it ends as at Exit: unsaved edits are asked about first,
-// and No keeps them; while a command's own dialog or message box is up,
-// nothing happens (ending that loop would end the main dialog's under it).
+// The editor is asked to close from outside: WM_CLOSE to the main window
+// (the system's task list, taskkill, an installer closing programs) or to
+// the main dialog (its title bar's close, Alt+F4, the taskbar's "Close
+// window", the window manager). With the main dialog open it ends as at
+// Exit: unsaved edits are asked about first, and No keeps them; while
+// anything of the editor asks the player (a command's own dialog, chooser
+// or message box, or this question itself), nothing happens (ending that
+// loop would end the main dialog's under it).
 // true when the main dialog was open, false when there was none.
 bool CloseEditor();
 // Save has written the edits: nothing keeps the session from ending now.
@@ -26,6 +29,8 @@ INT_PTR CALLBACK TVKDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);
 bool MayDiscard(HWND dlg);
 // Reads path as the game, shows it, or tells why it cannot be loaded.
 void LoadAndShow(HWND dlg, const char* path);
+// The games loaded so far in this run (LoadAndShow's that succeeded).
+unsigned GamesLoaded();
 
 // Fills the unit list and PosArr with the used slots of side (what the list
 // held before is cleared), selects entry 0.

@@ -18,6 +18,14 @@ HINSTANCE hInst = nullptr;
 HWND hwndParent = nullptr;
 const char szApp[] = "Tvk Edit";
 
+namespace {
+
+// Set once the main dialog has run for the last time: a game handed over
+// now would never be offered.
+bool g_ending = false;
+
+} // namespace
+
 int WINMAIN(HINSTANCE inst, HINSTANCE prev, const char* cmdLine, int)
 {
     const std::string given = GameOnCommandLine(cmdLine);
@@ -30,20 +38,26 @@ int WINMAIN(HINSTANCE inst, HINSTANCE prev, const char* cmdLine, int)
         Sleep(50);
         running = FindWindow(szApp, nullptr);
     }
-    if (running || prev) {
-        if (running && !given.empty()) {
-            COPYDATASTRUCT data = {kOpenGameData, static_cast<DWORD>(given.size() + 1),
-                                   const_cast<char*>(given.c_str())};
-            DWORD_PTR answer = 0;
-            SendMessageTimeout(running, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, 10000,
-                               &answer);
-        }
-        if (running)
-            SetForegroundWindow(GetLastActivePopup(running));
+    // The running editor takes the game, or refuses it while it is ending.
+    // Refused, or with no editor's window to answer (one that is not up
+    // after the wait is no editor the player can use: another program may
+    // hold the name), this start runs as the editor itself, so that the
+    // game asked for opens and a start never ends without a word.
+    bool handedOver = running && given.empty();
+    if (running && !given.empty()) {
+        COPYDATASTRUCT data = {kOpenGameData, static_cast<DWORD>(given.size() + 1),
+                               const_cast<char*>(given.c_str())};
+        DWORD_PTR answer = 0;
+        handedOver = SendMessageTimeout(running, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG,
+                                        10000, &answer) != 0 &&
+                     answer == TRUE;
+    }
+    if (handedOver) {
+        SetForegroundWindow(GetLastActivePopup(running));
         return 0;
     }
     // The main dialog opens it once it is up, after any setup dialog.
-    OpenLater(given.c_str());
+    KeepGameFromOutside(given.c_str());
 
     WNDCLASS cls = {};
     cls.style = CS_HREDRAW | CS_VREDRAW;
@@ -98,8 +112,10 @@ LRESULT CALLBACK WNDPROC(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {
     case WM_CREATE:
+        g_ending = false;
         if (!LoadIni() && !NewDlg(wnd)) {
             // Neither settings nor an equipment file: end without writing any.
+            g_ending = true;
             PostQuitMessage(0);
             return 0;
         }
@@ -107,6 +123,12 @@ LRESULT CALLBACK WNDPROC(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
             EQP = UnableDlg(wnd);
         InitCoordLim();
         TvkEdit(wnd);
+        // A game handed over while Exit's question was up came after the
+        // player had chosen to leave, before the answer: the editor opens
+        // again for it, as a second start would have run with it.
+        while (GameWaiting())
+            TvkEdit(wnd);
+        g_ending = true;
         if (IniWrite w; !SaveIni(&w))
             TellIniNotSaved(wnd, w);
         PostQuitMessage(0);
@@ -126,13 +148,14 @@ LRESULT CALLBACK WNDPROC(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     case WM_COPYDATA: {
-        // A second start's game, however far this run has come: it waits
-        // for the main dialog.
+        // A second start's game waits for the main dialog, however far this
+        // run has come, until the main dialog has run for the last time:
+        // then it is refused, and the second start runs with it itself.
         const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
-        if (!data || data->dwData != kOpenGameData || !data->lpData || data->cbData == 0 ||
+        if (g_ending || !data || data->dwData != kOpenGameData || !data->lpData || data->cbData == 0 ||
             static_cast<const char*>(data->lpData)[data->cbData - 1] != 0)
             return FALSE;
-        OpenLater(static_cast<const char*>(data->lpData));
+        KeepGameFromOutside(static_cast<const char*>(data->lpData));
         return TRUE;
     }
     case WM_CLOSE:

@@ -462,11 +462,16 @@ void Dialog::keyPressEvent(QKeyEvent* e)
     QDialog::keyPressEvent(e);
 }
 
-// The window manager's close is command 2, like Esc.
+// The window manager's close (the title bar, Alt+F4) is WM_CLOSE to the
+// procedure, as Windows sends it; a procedure that does not take it gets
+// command 2, like Esc, as the dialog manager of Windows makes of it.
 void Dialog::closeEvent(QCloseEvent* e)
 {
     e->ignore();
-    command(IDCANCEL, BN_CLICKED);
+    if (ended_)
+        return;
+    if (!send(WM_CLOSE, 0, 0))
+        command(IDCANCEL, BN_CLICKED);
 }
 
 void Dialog::reject()
