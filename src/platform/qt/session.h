@@ -4,6 +4,12 @@
 
 #include <string>
 
+class QWidget;
+
+// The session manager's questions go to mainWindow's procedure from now on,
+// for as long as that window lives.
+void AnswerSessionManager(QWidget* mainWindow);
+
 // Sends WM_QUERYENDSESSION to the program's main window, telling it whether
 // it may ask the player (mayAsk). true when the session may end; false when
 // the program keeps it from ending. The session manager's commit-data

@@ -1,6 +1,8 @@
-// The main window, the quit message and the single running instance.
+// The main window and the single running instance.
+#include "platform/qt/mainwindow.h"
 #include "platform/qt/instance.h"
 #include "platform/qt/session.h"
+#include "platform/qt/xpm.h"
 #include "platform/win.h"
 
 #include <QApplication>
@@ -10,9 +12,7 @@
 #include <QFile>
 #include <QHash>
 #include <QIcon>
-#include <QImage>
 #include <QPointer>
-#include <QSessionManager>
 #include <QSocketNotifier>
 #include <QWidget>
 #include <cerrno>
@@ -39,17 +39,6 @@ QHash<QString, WNDPROCFN>& Classes()
 // The program's main window and its procedure, once created.
 QPointer<QWidget> mainWindow;
 WNDPROCFN mainProc = nullptr;
-// What the program gave as its reason to keep the session from ending.
-std::string blockReason;
-// lParam of WM_QUERYENDSESSION: the session manager lets the program ask
-// the player. (Windows never sets this bit: it is ENDSESSION_CLOSEAPP's
-// neighbour that no Windows message carries.)
-constexpr LPARAM kMayAsk = 0x2;
-
-bool quitPosted = false;
-int quitCode = 0;
-bool inMainLoop = false;
-
 void BringToFront()
 {
     QWidget* w = QApplication::activeModalWidget();
@@ -299,44 +288,6 @@ int ListenAt(const QByteArray& path)
     return fd;
 }
 
-// An XPM picture among the resources, read as the C array it is written
-// as: QImage takes the array itself, so no image format plugin is looked
-// for (reading the file by name would load every plugin to ask it).
-QImage XpmImage(const QString& resource)
-{
-    QFile file(resource);
-    if (!file.open(QIODevice::ReadOnly))
-        return QImage();
-    const QByteArray text = file.readAll();
-    // The strings of the array, in order; a comment holds no quotes.
-    std::vector<QByteArray> lines;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == '/' && i + 1 < text.size() && text[i + 1] == '*') {
-            const qsizetype end = text.indexOf("*/", i + 2);
-            if (end < 0)
-                break;
-            i = end + 1;
-            continue;
-        }
-        if (text[i] != '"')
-            continue;
-        QByteArray line;
-        for (++i; i < text.size() && text[i] != '"'; ++i) {
-            if (text[i] == '\\' && i + 1 < text.size())
-                ++i;
-            line.append(text[i]);
-        }
-        lines.push_back(line);
-    }
-    if (lines.empty())
-        return QImage();
-    std::vector<const char*> array;
-    array.reserve(lines.size());
-    for (const QByteArray& line : lines)
-        array.push_back(line.constData());
-    return QImage(array.data());
-}
-
 } // namespace
 
 HINSTANCE StartInstanceGuard()
@@ -422,16 +373,7 @@ HWND CreateWindow(const char* cls, const char* title, DWORD, int x, int y, int c
     w->setGeometry(x, y, cx, cy);
     mainWindow = w;
     mainProc = proc;
-    // The desktop's session manager asks before a logout whether the program
-    // may end; the main window answers, as it answers WM_QUERYENDSESSION on
-    // Windows. (Qt asks only where a session manager is connected.)
-    QObject::connect(qApp, &QGuiApplication::commitDataRequest, w, [](QSessionManager& manager) {
-        const bool mayAsk = manager.allowsInteraction();
-        if (!QueryEndSession(mayAsk))
-            manager.cancel();
-        if (mayAsk)
-            manager.release();
-    });
+    AnswerSessionManager(w);
     proc(w, WM_CREATE, 0, 0);
     return w;
 }
@@ -506,69 +448,7 @@ HWND SetFocus(HWND wnd)
     return previous;
 }
 
-// The quit request waits for the main message loop; posted before that loop
-// runs (the normal end of a run, from WM_CREATE), the loop takes it at once.
-void PostQuitMessage(int code)
+HWND MainWindow()
 {
-    quitPosted = true;
-    quitCode = code;
-    if (inMainLoop)
-        QCoreApplication::exit(code);
-}
-
-[[noreturn]] void ExitProcess(UINT code)
-{
-    std::exit(static_cast<int>(code));
-}
-
-bool QueryEndSession(bool mayAsk)
-{
-    if (!mainWindow || !mainProc)
-        return true;
-    return mainProc(mainWindow, WM_QUERYENDSESSION, 0, mayAsk ? kMayAsk : 0) != 0;
-}
-
-const std::string& EndSessionBlockReason()
-{
-    return blockReason;
-}
-
-BOOL MayAskAtEndSession(LPARAM lParam)
-{
-    return (lParam & kMayAsk) ? TRUE : FALSE;
-}
-
-BOOL ShutdownBlockReasonCreate(HWND, const char* reason)
-{
-    blockReason = reason ? reason : "";
-    return TRUE;
-}
-
-BOOL ShutdownBlockReasonDestroy(HWND)
-{
-    blockReason.clear();
-    return TRUE;
-}
-
-BOOL GetMessage(MSG* msg, HWND, UINT, UINT)
-{
-    int code = quitCode;
-    if (!quitPosted) {
-        inMainLoop = true;
-        code = QCoreApplication::exec();
-        inMainLoop = false;
-    }
-    quitPosted = false;
-    *msg = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(code), 0};
-    return FALSE;
-}
-
-BOOL TranslateMessage(const MSG*)
-{
-    return FALSE;
-}
-
-LRESULT DispatchMessage(const MSG*)
-{
-    return 0;
+    return mainWindow;
 }
