@@ -335,7 +335,8 @@ private slots:
     // that question is answered. One handed over while Load's chooser is up
     // is offered after the chosen game is shown, with a question of its own
     // (the game the player chose is not replaced unasked); so is a second
-    // one handed over during the first one's question.
+    // one handed over during the first one's question. One handed over
+    // while Exit's question is up opens the dialog again after Yes.
     void handOverUnderModal_data()
     {
         QTest::addColumn<QString>("modal");
@@ -343,6 +344,7 @@ private slots:
         QTest::newRow("the close question") << "close";
         QTest::newRow("the session question") << "session";
         QTest::newRow("a handed game's question") << "handed";
+        QTest::newRow("Exit's question") << "exit";
     }
     void handOverUnderModal()
     {
@@ -379,13 +381,20 @@ private slots:
                     CloseFromOutside();
                 else if (modal == "session")
                     AskToEnd(true);
+                else if (modal == "exit")
+                    p.click(IDOK);
                 else
                     PCOMPARE(p, HandOver(p, later), LRESULT(TRUE));
                 PCOMPARE(p, p.waitMessage().text, kQuestion.arg(w.game));
                 PCOMPARE(p, HandOver(p, handed), LRESULT(TRUE));
                 p.sync();
                 PCOMPARE(p, MessagesUp(p), 1);
-                if (modal == "handed") {
+                if (modal == "exit") {
+                    // Yes ends the dialog; the game handed over before the
+                    // answer opens it again, as the second start would have
+                    // run with it.
+                    p.answer("Yes");
+                } else if (modal == "handed") {
                     // Yes: the first handed game is loaded; the second is
                     // offered after it.
                     p.answer("Yes");

@@ -1951,6 +1951,178 @@ void ClosedFromOutside(const World& w, const Outside& o)
     End();
 }
 
+// 20c. Every close aimed at the editor asks about an unsaved edit as Exit
+// does: the hidden main window's WM_CLOSE (the task list), the dialog's
+// WM_CLOSE (a program closing it) and its SC_CLOSE (Alt+F4, the title
+// bar, the taskbar's "Close window"). No keeps the dialog and the edit;
+// with nothing unsaved the editor ends at once with 0. Esc is ignored.
+void ClosesOfTheDialog(const World& w, const Outside& o)
+{
+    Begin("closes of the dialog");
+    struct Way {
+        const char* name;
+        bool toDialog;
+        UINT msg;
+        WPARAM wp;
+    };
+    const Way ways[] = {{"the main window's WM_CLOSE", false, WM_CLOSE, 0},
+                        {"the dialog's WM_CLOSE", true, WM_CLOSE, 0},
+                        {"the dialog's SC_CLOSE", true, WM_SYSCOMMAND, SC_CLOSE}};
+    const std::wstring question = o.second + L"\nhas changes that are not saved.\n\nDiscard them?";
+    for (const Way& way : ways) {
+        const std::string name = way.name;
+        Program prog;
+        if (!prog.Start(w.exe, w.dir, o.second))
+            Fail("cannot start " + w.exe);
+        Dialog main(prog.Wait(W(o.secondGame.title) + L" - Axis", kFirstWindowMs));
+        const HWND mainWindow = FindWindowA("Tvk Edit", nullptr);
+        if (!mainWindow || ProcessOf(mainWindow) != prog.Pid())
+            Fail("the editor's main window is not found");
+        const HWND target = way.toDialog ? main.hwnd() : mainWindow;
+        const std::wstring shown = main.text(IDC_STRENGTH);
+        main.type(IDC_STRENGTH, L"9");
+        main.focus(IDC_STRENGTH);
+        main.key(VK_ESCAPE);
+        Sleep(300);
+        Check(prog.Running() && IsWindowVisible(main.hwnd()) && !prog.Find(L"Note"),
+              name + ": Esc did something; " + prog.Shown());
+        PostMessageW(target, way.msg, way.wp, 0);
+        Answer(prog, ExpectMessage(prog, L"Note", question, {L"Yes", L"No"}), IDNO);
+        Check(prog.Running() && IsWindowVisible(main.hwnd()), name + ": the editor closed after No");
+        CheckEq(name + ": the Strength box after No", main.text(IDC_STRENGTH), std::wstring(L"9"));
+        main.type(IDC_STRENGTH, shown);
+        PostMessageW(target, way.msg, way.wp, 0);
+        const long code = prog.WaitEnd(kWaitMs);
+        if (code < 0)
+            Fail(name + ": with nothing unsaved the editor did not end; " + prog.Shown());
+        CheckEq(name + ": the exit code", code, 0L);
+    }
+    End();
+}
+
+// The editor's message boxes with this caption that are up at once.
+long MessagesUp(const Program& prog, const std::wstring& caption)
+{
+    long n = 0;
+    for (HWND h : TopWindows(prog.Pid()))
+        if (ClassOf(h) == "#32770" && Caption(h) == caption)
+            ++n;
+    return n;
+}
+
+// A second start with file while the first editor runs: it ends with 0.
+void HandOver(const World& w, const std::wstring& file)
+{
+    Program second;
+    if (!second.Start(w.exe, w.dir, file))
+        Fail("cannot start a second " + w.exe);
+    const long code = second.WaitEnd(kWaitMs);
+    if (code < 0)
+        second.Kill();
+    CheckEq("the exit code of the second start", code, 0L);
+}
+
+// 20d. A game handed over while the editor asks something waits: under the
+// close question no second question comes, and the game is offered once
+// that question is answered; under Load's chooser it is offered after the
+// chosen game is shown, with a question of its own.
+void HandOverUnderQuestions(const World& w, const Outside& o)
+{
+    Begin("hand-over under a question");
+    const std::wstring question = o.second + L"\nhas changes that are not saved.\n\nDiscard them?";
+    const std::wstring first = W(o.firstGame.title) + L" - Axis";
+    {
+        Program prog;
+        if (!prog.Start(w.exe, w.dir, o.second))
+            Fail("cannot start " + w.exe);
+        Dialog main(prog.Wait(W(o.secondGame.title) + L" - Axis", kFirstWindowMs));
+        main.type(IDC_STRENGTH, L"9");
+        PostMessageW(main.hwnd(), WM_CLOSE, 0, 0);
+        const Message asked = ExpectMessage(prog, L"Note", question, {L"Yes", L"No"});
+        HandOver(w, o.first);
+        Sleep(300);
+        CheckEq("the questions up after a hand-over under the close question", MessagesUp(prog, L"Note"), 1L);
+        Answer(prog, asked, IDNO);
+        Answer(prog, ExpectMessage(prog, L"Note", question, {L"Yes", L"No"}), IDYES);
+        if (!WaitUntil([&] { return main.caption() == first; }))
+            Fail(Is("the caption after the handed game", main.caption(), first) + "; " + prog.Shown());
+        main.click(IDOK);
+        CheckEq("the editor's exit code", prog.WaitEnd(kWaitMs), 0L);
+    }
+    {
+        Program prog;
+        if (!prog.Start(w.exe, w.dir, o.second))
+            Fail("cannot start " + w.exe);
+        Dialog main(prog.Wait(W(o.secondGame.title) + L" - Axis", kFirstWindowMs));
+        main.click(IDC_LOAD);
+        const HWND chooser = prog.Wait(L"Open");
+        HandOver(w, o.first);
+        Sleep(300);
+        Check(!prog.Find(L"Note") && main.caption() == W(o.secondGame.title) + L" - Axis",
+              "the handed game did not wait for the chooser; " + prog.Shown());
+        TypeAndOpen(chooser, o.second);
+        prog.WaitGone(chooser, "the File Open chooser");
+        const Message offered = ExpectMessage(
+            prog, L"Note",
+            o.first + L"\nwas given to the editor while another game was being loaded.\n\nOpen it instead of " +
+                o.second + L"?",
+            {L"Yes", L"No"});
+        Answer(prog, offered, IDYES);
+        if (!WaitUntil([&] { return main.caption() == first; }))
+            Fail(Is("the caption after the handed game", main.caption(), first) + "; " + prog.Shown());
+        main.click(IDOK);
+        CheckEq("the editor's exit code", prog.WaitEnd(kWaitMs), 0L);
+    }
+    End();
+}
+
+// 20e. A second start while the editor is ending (its settings message
+// up) is refused, and runs as the editor itself with its game; so does a
+// start while another program holds the editor's name and shows no editor.
+void StartsTheEditorRefuses(const World& w, const Outside& o)
+{
+    Begin("refused hand-over");
+    const std::wstring first = W(o.firstGame.title) + L" - Axis";
+    if (!SetFileAttributesA(w.ini.c_str(), FILE_ATTRIBUTE_READONLY))
+        Fail("cannot mark " + w.ini + " read-only");
+    {
+        Program prog;
+        if (!prog.Start(w.exe, w.dir, o.second))
+            Fail("cannot start " + w.exe);
+        Dialog main(prog.Wait(W(o.secondGame.title) + L" - Axis", kFirstWindowMs));
+        main.click(IDOK);
+        const Message notSaved = ReadMessage(prog.Wait(L"Error"));
+        Program second;
+        if (!second.Start(w.exe, w.dir, o.first))
+            Fail("cannot start a second " + w.exe);
+        Dialog own(second.Wait(first, kFirstWindowMs));
+        // As saved in the accented save step.
+        std::vector<gen::Unit> axis = Side(o.firstGame, true);
+        axis[0].exp = 200;
+        CheckUnitShown(own, axis, 0, "the game of the start that was refused");
+        Answer(prog, notSaved, IDOK);
+        CheckEq("the first editor's exit code", prog.WaitEnd(kWaitMs), 0L);
+        own.click(IDOK);
+        Answer(second, ReadMessage(second.Wait(L"Error")), IDOK);
+        CheckEq("the second editor's exit code", second.WaitEnd(kWaitMs), 0L);
+    }
+    SetFileAttributesA(w.ini.c_str(), FILE_ATTRIBUTE_NORMAL);
+    {
+        HANDLE name = CreateMutexA(nullptr, TRUE, "Local\\REDAR Tvk Edit");
+        if (!name || GetLastError() == ERROR_ALREADY_EXISTS)
+            Fail("cannot take the editor's name");
+        Program prog;
+        if (!prog.Start(w.exe, w.dir, o.first))
+            Fail("cannot start " + w.exe);
+        Dialog main(prog.Wait(first, kFirstWindowMs));
+        main.click(IDOK);
+        CheckEq("the editor's exit code", prog.WaitEnd(kWaitMs), 0L);
+        ReleaseMutex(name);
+        CloseHandle(name);
+    }
+    End();
+}
+
 // 21. A game on the command line of a first start comes after the New
 // Installation dialog.
 void GameAfterSetup(const World& w, const Outside& o)
@@ -2022,7 +2194,9 @@ int main(int argc, char** argv)
                                             "session ends", "settings not written", "accented folders",
                                             "game on the command line", "accented save and load",
                                             "second start with a game", "dropped game", "accented settings",
-                                            "closed from outside", "game after setup", "simultaneous starts"};
+                                            "closed from outside", "closes of the dialog",
+                                            "hand-over under a question", "refused hand-over",
+                                            "game after setup", "simultaneous starts"};
     Program prog;
     bool stopped = false;
     try {
@@ -2055,6 +2229,9 @@ int main(int argc, char** argv)
         Dropped(outside, given, WindowsPath(argv[3]), o);
         AccentedSettings(outside, given, w, o);
         ClosedFromOutside(w, o);
+        ClosesOfTheDialog(w, o);
+        HandOverUnderQuestions(w, o);
+        StartsTheEditorRefuses(w, o);
         GameAfterSetup(w, o);
         SimultaneousStarts(w);
     } catch (const Abort&) {
