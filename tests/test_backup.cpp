@@ -155,9 +155,9 @@ private slots:
             // when it fails between two edits no copy can be named.
             p.type(IDC_FUEL, "34");
             p.type(IDC_PRESTIGE, "1201");
-            p.onGui([] {
+            p.onGui([&] {
                 g_written = 0;
-                faults::SetWritePlan(FailAfter20000);
+                faults::SetWritePlan(FailAfter20000, copyPath.left(copyPath.size() - 4).constData());
             });
             p.click(IDC_SAVE);
             m = p.waitMessage();
