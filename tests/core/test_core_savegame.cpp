@@ -722,6 +722,24 @@ INSTANTIATE_TEST_SUITE_P(Savegame, CopyRows, ::testing::Values(
     CopyRow{"read-back failed, a new run", "read-back", "new run", {}, true}),
     coretest::RowName());
 
+// While a copy stands beside the game, Save writes the note first; when
+// the note cannot be written, the game is not touched and Save says why.
+TEST_F(Savegame, NoNoteNoWrite)
+{
+    const gen::Bytes original = gen::ReadFile(game_);
+    ASSERT_TRUE(gen::WriteFile(BackupName(), original));
+    ASSERT_TRUE(fs::create_directory(BackupNoteName()));
+    SetUnitByte(uint16_t(gen::AxisRecord(Size, 0)), U_FUEL, 1);
+    EXPECT_EQ(Save(), 0);
+    EXPECT_EQ(LastFileError, FileError::NoteFailed);
+    EXPECT_EQ(SaveDamaged(), 0);
+    EXPECT_TRUE(gen::ReadFile(game_) == original);
+    ASSERT_TRUE(fs::remove(BackupNoteName()));
+    EXPECT_EQ(Save(), 1);
+    EXPECT_TRUE(gen::ReadFile(game_) == Image());
+    EXPECT_EQ(coretest::FilesIn(dir_.path()), (std::vector<std::string>{"typical.sv1", "typical.sv1.bak"}));
+}
+
 // A copy that cannot be made says why; No leaves the game, and any older
 // copy, exactly as they were, and the copy stays due. A copy that is cut
 // short by the disk filling up is one of them.
@@ -943,7 +961,7 @@ TEST_F(Savegame, ErrorTexts)
     EXPECT_STREQ(FileErrorText(FileError::ReadOnly), "The file is read-only.");
     for (FileError e : {FileError::CannotOpen, FileError::TooShort, FileError::TooLong, FileError::ReadFailed,
                         FileError::WriteFailed, FileError::VerifyFailed, FileError::Vanished, FileError::Cancelled,
-                        FileError::InUse, FileError::Changing}) {
+                        FileError::InUse, FileError::Changing, FileError::NoteFailed}) {
         const std::string text = FileErrorText(e);
         EXPECT_TRUE(text.size() > 10 && text.back() == '.') << text;
         EXPECT_NE(text, FileErrorText(FileError::None));
