@@ -16,4 +16,5 @@
 #define Flush DiskFlush
 #define CloseFile DiskCloseFile
 #define ReplaceWhole DiskReplaceWhole
+#define RemoveFile DiskRemoveFile
 #define GetModuleFileName DiskGetModuleFileName

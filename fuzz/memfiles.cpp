@@ -20,7 +20,8 @@ ssize_t DiskWriteSome(FileHandle file, const void* buf, size_t count);
 bool DiskCutTo(FileHandle file, int64_t length);
 bool DiskFlush(FileHandle file);
 bool DiskCloseFile(FileHandle file);
-bool DiskReplaceWhole(const char* path, const void* data, size_t size, WriteFailure* why);
+bool DiskReplaceWhole(const char* path, const void* data, size_t size, WriteFailure* why, const char* like);
+bool DiskRemoveFile(const char* path);
 int DiskGetModuleFileName(void* inst, char* buf, int size);
 
 namespace {
@@ -201,11 +202,11 @@ bool CloseFile(FileHandle file)
     return true;
 }
 
-bool ReplaceWhole(const char* path, const void* data, size_t size, WriteFailure* why)
+bool ReplaceWhole(const char* path, const void* data, size_t size, WriteFailure* why, const char* like)
 {
     MemoryFile* m = MemoryAt(path);
     if (!m)
-        return DiskReplaceWhole(path, data, size, why);
+        return DiskReplaceWhole(path, data, size, why, like);
     if (m->readOnly) {
         if (why)
             *why = WriteFailure::ReadOnly;
@@ -216,6 +217,12 @@ bool ReplaceWhole(const char* path, const void* data, size_t size, WriteFailure*
     if (why)
         *why = WriteFailure::None;
     return true;
+}
+
+// A memory file stays in use: only files on disk are removed.
+bool RemoveFile(const char* path)
+{
+    return MemoryAt(path) ? false : DiskRemoveFile(path);
 }
 
 // The program's own path is the system's: no harness gives one in memory.

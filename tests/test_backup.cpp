@@ -1,9 +1,17 @@
 // The copy of the game from before the first Save, played through the main
-// dialog: made beside the game, kept through later Saves, made again from
-// a newer game the player overwrites; when it cannot be made the player
-// decides, and a Save that then damages the file says no copy was kept.
+// dialog: made beside the game once, from the game as first loaded, and
+// kept through later Saves, Saves that fail part way and Loads of the same
+// game; a newer game the player overwrites is kept under a second name;
+// the copy is read by whom the game is read; when it cannot be made the
+// player decides, and a Save that then damages the file says no copy was
+// kept.
 #include <QtTest>
+#include <atomic>
 #include <cerrno>
+#include <cstdarg>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,13 +45,274 @@ ssize_t FailAfter20000(FileHandle fd, const void* buf, size_t count)
     return n;
 }
 
+// Opens of one file, counted in front of the system's open: the path is
+// set before the editor runs and only read while it does.
+std::string g_counted;
+std::atomic<int> g_opens{0};
+
+void CountOpen(const char* path)
+{
+    if (path && !g_counted.empty() && g_counted == path)
+        ++g_opens;
+}
+
+// A write that goes out in part and is then lost with the device: 20000
+// bytes reach the file, the rest is taken as written, and the file is no
+// longer there to be read back (it comes back later, as a USB stick does).
+std::string g_pulled;
+ssize_t PulledAfter20000(FileHandle fd, const void* buf, size_t count)
+{
+    const size_t part = std::min(count, size_t(20000));
+    if (::write(fd, buf, part) != ssize_t(part))
+        return -1;
+    ::rename(g_pulled.c_str(), (g_pulled + ".away").c_str());
+    return ssize_t(count);
+}
+
 } // namespace
+
+extern "C" int open(const char* path, int flags, ...)
+{
+    using Open = int (*)(const char*, int, ...);
+    static const Open real = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "open"));
+    va_list args;
+    va_start(args, flags);
+    const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) ? mode_t(va_arg(args, int)) : 0;
+    va_end(args);
+    CountOpen(path);
+    return real(path, flags, mode);
+}
+
+extern "C" int open64(const char* path, int flags, ...)
+{
+    using Open = int (*)(const char*, int, ...);
+    static const Open real = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "open64"));
+    va_list args;
+    va_start(args, flags);
+    const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) ? mode_t(va_arg(args, int)) : 0;
+    va_end(args);
+    CountOpen(path);
+    return real(path, flags, mode);
+}
+
+Q_DECLARE_METATYPE(std::string)
 
 class TestBackup : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup() { faults::SetWritePlan(nullptr); }
+    void cleanup()
+    {
+        faults::SetWritePlan(nullptr);
+        g_counted.clear();
+    }
+
+    // Whatever comes between, the copy holds the game as first loaded: a
+    // Save that fails part way, then the same game loaded again (a game
+    // handed over or dropped on the dialog goes through the same load); a
+    // Save whose write cannot be read back, then a Save answered Yes (the
+    // question names the failed Save, not a change on disk); the same game
+    // loaded again after a Save.
+    void copyAsFirstLoaded_data()
+    {
+        QTest::addColumn<std::string>("fault");
+        QTest::newRow("damaged, reload") << std::string("damaged");
+        QTest::newRow("read-back, Yes") << std::string("read-back");
+        QTest::newRow("loaded again") << std::string("none");
+    }
+    void copyAsFirstLoaded()
+    {
+        QFETCH(std::string, fault);
+        const mf::World w = mf::Fresh();
+        const QString copy = w.game + ".bak";
+        const std::vector<uint8_t> before = testenv::readFile(w.game);
+        const QByteArray path = w.game.toLocal8Bit();
+        g_pulled = path.toStdString();
+        const uint32_t fuel = mf::Rec(Axis(0)) + U_FUEL;
+        const QString err = mf::RunEditor([&](Player& p) {
+            p.waitDialog("Axis");
+            mf::Load(p, w.game);
+            p.type(IDC_FUEL, "33");
+            p.type(IDC_PRESTIGE, "1201");
+            if (fault == "damaged")
+                p.onGui([&] {
+                    g_written = 0;
+                    faults::SetWritePlan(FailAfter20000, path.constData());
+                });
+            if (fault == "read-back")
+                p.onGui([&] { faults::SetWritePlan(PulledAfter20000, path.constData()); });
+            p.click(IDC_SAVE);
+            if (fault != "none") {
+                const Player::Message m = p.waitMessage();
+                PCOMPARE(p, m.caption, QString("Error"));
+                PCHECK(p, m.text.contains("may be damaged"));
+                p.answer("OK");
+                p.onGui([] { faults::SetWritePlan(nullptr); });
+            }
+            p.sync();
+            PCHECK(p, testenv::readFile(copy) == before);
+            if (fault == "read-back")
+                PCOMPARE(p, ::rename((g_pulled + ".away").c_str(), path.constData()), 0);
+            PCHECK(p, testenv::readFile(w.game) != before);
+
+            if (fault == "read-back") {
+                p.click(IDC_SAVE);
+                const Player::Message m = p.waitMessage();
+                PCOMPARE(p, m.caption, QString("Note"));
+                PCOMPARE(p, m.text, QString("The last Save of\n%1\nfailed part way: the saved game on disk may be "
+                                            "damaged.\n\nOverwrite it with the edited game?")
+                                        .arg(w.game));
+                PCOMPARE(p, m.defaultButton, QString("No"));
+                p.answer("Yes");
+            } else {
+                p.click(IDC_LOAD);
+                if (fault == "damaged") {
+                    const Player::Message m = p.waitMessage();
+                    PCHECK(p, m.text.contains("not saved"));
+                    p.answer("Yes");
+                }
+                p.choose(w.game);
+                p.waitDialog("Operation Test - Axis");
+                p.type(IDC_AMMO, "4");
+                p.click(IDC_SAVE);
+            }
+            p.sync();
+            PCOMPARE(p, p.caption(), QString("Operation Test - Axis"));
+            PCHECK(p, testenv::readFile(w.game) == testenv::image(p));
+            p.click(IDOK);
+        });
+        QVERIFY2(err.isEmpty(), qPrintable(err));
+        QVERIFY(testenv::readFile(copy) == before);
+        // The game loaded again after the damaged Save holds what it left:
+        // the note stays, and later runs keep the copy.
+        QStringList files = QDir(w.dir).entryList(QDir::Files | QDir::Hidden);
+        files.sort();
+        QStringList want{"ZEVOZIDI.EQP", "game.sv1", "game.sv1.bak"};
+        if (fault == "damaged")
+            want.append("game.sv1.bak.keep");
+        QCOMPARE(files, want);
+        QCOMPARE(int(testenv::readFile(w.game)[fuel]), 33);
+    }
+
+    // A Save reads the game once: the bytes it compares are the bytes it
+    // keeps as the copy. Then one open writes it and one reads it back.
+    void oneReadPerSave()
+    {
+        const mf::World w = mf::Fresh();
+        g_counted = w.game.toLocal8Bit().toStdString();
+        std::vector<int> opens;
+        const QString err = mf::RunEditor([&](Player& p) {
+            p.waitDialog("Axis");
+            mf::Load(p, w.game);
+            for (const char* fuel : {"33", "34"}) {
+                p.type(IDC_FUEL, fuel);
+                g_opens = 0;
+                p.click(IDC_SAVE);
+                p.sync();
+                opens.push_back(g_opens);
+            }
+            Overwrite(w.dir, w.game, mf::Rec(Axis(1)) + U_AMMO, 77);
+            p.type(IDC_FUEL, "35");
+            g_opens = 0;
+            p.click(IDC_SAVE);
+            p.waitMessage();
+            p.answer("Yes");
+            p.sync();
+            opens.push_back(g_opens);
+            p.click(IDOK);
+        });
+        QVERIFY2(err.isEmpty(), qPrintable(err));
+        QCOMPARE(opens, (std::vector<int>{3, 3, 3}));
+    }
+
+    // The copy is read by whom the game is read: its bits and its group,
+    // also where an older copy was readable by more.
+    void copyHasTheGamesMode_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("otherGroup");
+        QTest::addColumn<bool>("olderCopy");
+        QTest::newRow("0600") << 0600 << false << false;
+        QTest::newRow("0600 over an older copy of 0644") << 0600 << false << true;
+        QTest::newRow("0640 of another group") << 0640 << true << false;
+        QTest::newRow("0664") << 0664 << false << false;
+    }
+    void copyHasTheGamesMode()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, otherGroup);
+        QFETCH(bool, olderCopy);
+        const mf::World w = mf::Fresh();
+        const QByteArray game = w.game.toLocal8Bit();
+        const QByteArray copy = game + ".bak";
+        if (olderCopy) {
+            testenv::writeFile(w.dir, "game.sv1.bak", std::vector<uint8_t>(64, 0xAB));
+            QCOMPARE(::chmod(copy.constData(), 0644), 0);
+        }
+        QCOMPARE(::chmod(game.constData(), mode_t(mode)), 0);
+        struct stat st;
+        QCOMPARE(::stat(game.constData(), &st), 0);
+        // A group the game may be given: another than its own where the
+        // tests may give one (as the superuser), else its own.
+        const gid_t group = otherGroup && ::geteuid() == 0 ? st.st_gid + 1 : st.st_gid;
+        QCOMPARE(::chown(game.constData(), uid_t(-1), group), 0);
+        const QString err = mf::RunEditor([&](Player& p) {
+            p.waitDialog("Axis");
+            mf::Load(p, w.game);
+            p.type(IDC_FUEL, "33");
+            p.click(IDC_SAVE);
+            p.sync();
+            PCOMPARE(p, p.caption(), QString("Operation Test - Axis"));
+            p.click(IDOK);
+        });
+        QVERIFY2(err.isEmpty(), qPrintable(err));
+        QCOMPARE(::stat(copy.constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 07777), mode);
+        QCOMPARE(st.st_gid, group);
+        QCOMPARE(::stat(game.constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 07777), mode);
+    }
+
+    // A copy cut short (the disk full part way) is told as the copy that
+    // cannot be kept; No leaves the game and the older copy as they were,
+    // with nothing else beside them; once there is room, Save keeps it.
+    void copyPartWritten()
+    {
+        const mf::World w = mf::Fresh();
+        const QString copy = w.game + ".bak";
+        const std::vector<uint8_t> before = testenv::readFile(w.game);
+        const std::vector<uint8_t> older(64, 0xAB);
+        testenv::writeFile(w.dir, "game.sv1.bak", older);
+        const QString err = mf::RunEditor([&](Player& p) {
+            p.waitDialog("Axis");
+            mf::Load(p, w.game);
+            p.type(IDC_FUEL, "33");
+            p.onGui([] {
+                g_written = 15000; // 5000 bytes of the copy go out
+                faults::SetWritePlan(FailAfter20000);
+            });
+            p.click(IDC_SAVE);
+            const Player::Message m = p.waitMessage();
+            PCOMPARE(p, m.caption, QString("Note"));
+            PCOMPARE(p, m.text, QString("Cannot keep a copy of the saved game as\n%1:\n%2\n\nSave over %3 without a copy?")
+                                    .arg(copy, WriteFailureText(WriteFailure::DiskFull), w.game));
+            p.answer("No");
+            p.sync();
+            p.onGui([] { faults::SetWritePlan(nullptr); });
+            PCOMPARE(p, int(g_written), 20000);
+            PCHECK(p, testenv::readFile(w.game) == before);
+            PCHECK(p, testenv::readFile(copy) == older);
+            PCOMPARE(p, QDir(w.dir).entryList(QDir::Files | QDir::Hidden).size(), 3);
+            PCOMPARE(p, p.text(IDC_FUEL), QString("33"));
+            p.click(IDC_SAVE);
+            p.sync();
+            PCOMPARE(p, p.caption(), QString("Operation Test - Axis"));
+            p.click(IDOK);
+        });
+        QVERIFY2(err.isEmpty(), qPrintable(err));
+        QVERIFY(testenv::readFile(copy) == before);
+        QCOMPARE(int(testenv::readFile(w.game)[mf::Rec(Axis(0)) + U_FUEL]), 33);
+    }
 
     void copyBeforeFirstSave()
     {
@@ -73,7 +342,8 @@ private slots:
             PCHECK(p, testenv::readFile(copy) == before);
 
             // The game writes the file meanwhile; overwriting it, the player
-            // keeps the newer game in the copy.
+            // keeps the newer game under the second name, and the copy from
+            // before stays the game as loaded.
             Overwrite(w.dir, w.game, other, 77);
             newer = testenv::readFile(w.game);
             p.type(IDC_AMMO, "5");
@@ -83,7 +353,8 @@ private slots:
             p.answer("Yes");
             p.sync();
             PCOMPARE(p, p.caption(), QString("Operation Test - Axis"));
-            PCHECK(p, testenv::readFile(copy) == newer);
+            PCHECK(p, testenv::readFile(copy + "2") == newer);
+            PCHECK(p, testenv::readFile(copy) == before);
             p.click(IDOK);
         });
         QVERIFY2(err.isEmpty(), qPrintable(err));
@@ -91,11 +362,12 @@ private slots:
         want[fuel] = 33;
         want[ammo] = 5;
         QCOMPARE(mf::Hex(mf::Differences(want, testenv::readFile(w.game))), QString());
-        QVERIFY(testenv::readFile(copy) == newer);
+        QVERIFY(testenv::readFile(copy) == before);
+        QVERIFY(testenv::readFile(copy + "2") == newer);
         // Nothing else is left beside them.
         QStringList files = QDir(w.dir).entryList(QDir::Files | QDir::Hidden);
         files.sort();
-        QCOMPARE(files, (QStringList{"ZEVOZIDI.EQP", "game.sv1", "game.sv1.bak"}));
+        QCOMPARE(files, (QStringList{"ZEVOZIDI.EQP", "game.sv1", "game.sv1.bak", "game.sv1.bak2"}));
     }
 
     // The copy cannot be made: Save says where and why and asks; No (the
@@ -155,9 +427,9 @@ private slots:
             // when it fails between two edits no copy can be named.
             p.type(IDC_FUEL, "34");
             p.type(IDC_PRESTIGE, "1201");
-            p.onGui([] {
+            p.onGui([&] {
                 g_written = 0;
-                faults::SetWritePlan(FailAfter20000);
+                faults::SetWritePlan(FailAfter20000, copyPath.left(copyPath.size() - 4).constData());
             });
             p.click(IDC_SAVE);
             m = p.waitMessage();

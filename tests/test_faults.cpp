@@ -114,7 +114,8 @@ private slots:
                 PCOMPARE(p, ::mkdir(path.constData(), 0755), 0);
                 break;
             default:
-                p.onGui([] { faults::SetWritePlan(PlannedWrite); });
+                // The game's own writes: the copy beside it is made as usual.
+                p.onGui([&] { faults::SetWritePlan(PlannedWrite, path.constData()); });
             }
             p.click(IDC_SAVE);
             if (error == int(FileError::None)) {

@@ -42,20 +42,6 @@ int TestLim(HWND dlg, int16_t* index)
 
 namespace {
 
-// Only a regular file that may still be read can hold a newer game to
-// protect. A path that is gone or unreadable, or that now names a folder, a
-// FIFO or a device, can never take the game: Save then reports why it
-// cannot write there, without asking first. The open never blocks (a FIFO
-// opens at once), and the facts are those of what was opened.
-bool MayHoldNewerGame(const char* path)
-{
-    FileHandle file = OpenRegular(path);
-    if (file == kNoFile)
-        return false;
-    CloseFile(file);
-    return true;
-}
-
 // Takes over the nine boxes and tests the positions; 0 when the command
 // must stop. What the write-back stored stays in the image either way.
 int TakeOverBoxes(HWND dlg)
@@ -71,26 +57,34 @@ int TakeOverBoxes(HWND dlg)
     return 1;
 }
 
-// Before the first Save over the loaded game, what the file holds is kept
-// in "<file>.bak" beside it; when that cannot be done the player decides
-// whether to save without it. 0 when Save must not go on.
-int KeepCopyFirst(HWND dlg)
+// The questions of a Save, each with No as its default: a newer game
+// written by another program is not overwritten unasked, nor a file that
+// the last Save left part written, and a copy that cannot be kept is the
+// player's decision. true for Yes.
+bool AskBeforeSave(HWND dlg, SaveQuestion question, const std::string& copy, WriteFailure why)
 {
-    if (!BackupDue())
-        return 1;
-    WriteFailure why = WriteFailure::None;
-    if (KeepBackup(&why))
-        return 1;
-    const std::string copy = BackupName();
     char text[480];
-    std::snprintf(text, sizeof text,
-                  "Cannot keep a copy of the saved game as\n%s:\n%s\n\n"
-                  "Save over %s without a copy?",
-                  copy.c_str(), WriteFailureText(why), szFileName);
-    if (MessageBox(dlg, text, "Note", MB_YESNO | MB_DEFBUTTON2 | MB_ICONEXCLAMATION) != IDYES)
-        return 0;
-    SkipBackup();
-    return 1;
+    switch (question) {
+    case SaveQuestion::ChangedOnDisk:
+        std::snprintf(text, sizeof text,
+                      "%s\nhas changed on disk since it was loaded.\n\n"
+                      "Overwrite it with the edited game?",
+                      szFileName);
+        break;
+    case SaveQuestion::LastSaveFailed:
+        std::snprintf(text, sizeof text,
+                      "The last Save of\n%s\nfailed part way: the saved game on disk may be damaged.\n\n"
+                      "Overwrite it with the edited game?",
+                      szFileName);
+        break;
+    case SaveQuestion::NoCopy:
+        std::snprintf(text, sizeof text,
+                      "Cannot keep a copy of the saved game as\n%s:\n%s\n\n"
+                      "Save over %s without a copy?",
+                      copy.c_str(), WriteFailureText(why), szFileName);
+        break;
+    }
+    return MessageBox(dlg, text, "Note", MB_YESNO | MB_DEFBUTTON2 | MB_ICONEXCLAMATION) == IDYES;
 }
 
 void TellSaveFailed(HWND dlg)
@@ -115,28 +109,13 @@ void CmdSave(HWND dlg)
 {
     if (!LOAD || !TakeOverBoxes(dlg))
         return;
-    // A newer game written by another program is not overwritten unasked,
-    // and when it is, the copy is made again from it: it is never lost.
-    const bool onDisk = MayHoldNewerGame(szFileName);
-    if (onDisk && DiskChanged()) {
-        char text[240];
-        std::snprintf(text, sizeof text,
-                      "%s\nhas changed on disk since it was loaded.\n\n"
-                      "Overwrite it with the edited game?",
-                      szFileName);
-        if (MessageBox(dlg, text, "Note", MB_YESNO | MB_DEFBUTTON2 | MB_ICONEXCLAMATION) != IDYES)
-            return;
-        BackupAgain();
-    }
-    // A file that is gone or cannot be read has nothing to copy; Save then
-    // tells why it cannot write there.
-    if (onDisk && !KeepCopyFirst(dlg))
-        return;
-    if (!Save()) {
+    const SaveOutcome done = SaveOver([dlg](SaveQuestion question, const std::string& copy, WriteFailure why) {
+        return AskBeforeSave(dlg, question, copy, why);
+    });
+    if (done == SaveOutcome::Failed)
         TellSaveFailed(dlg);
-        return;
-    }
-    EditsSaved();
+    else if (done == SaveOutcome::Saved)
+        EditsSaved();
 }
 
 void CmdSwitch(HWND dlg)

@@ -84,9 +84,18 @@ enum class WriteFailure {
 const char* WriteFailureText(WriteFailure why);
 
 // Writes size bytes as the whole new content of path: into a temporary file
-// beside it, flushed, then moved over the old one in one step, so that a
-// failed write never leaves a cut file. The old file's permissions (or
-// attributes) are kept; a new one gets the usual ones. A path that exists
-// but is not a regular file, or may not be written, is left as it is.
+// beside it, written through WriteSome, flushed, then moved over the old one
+// in one step, so that a failed write never leaves a cut file. The old
+// file's permissions (or attributes) are kept; a new one gets the usual
+// ones. With like given (a copy of the file at like), the new content gets
+// like's permission bits and, where the system lets it, its group, never
+// more than like allows: on POSIX a copy of a game only its owner may read
+// is one only its owner may read; group bits are dropped when the group
+// cannot be given. A path that exists but is not a regular file, or may not
+// be written, is left as it is.
 // true when the new content is in place; otherwise *why (when given) tells why.
-bool ReplaceWhole(const char* path, const void* data, size_t size, WriteFailure* why = nullptr);
+bool ReplaceWhole(const char* path, const void* data, size_t size, WriteFailure* why = nullptr,
+                  const char* like = nullptr);
+// Removes the file at path; true when nothing is there any more (also when
+// nothing was).
+bool RemoveFile(const char* path);

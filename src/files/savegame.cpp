@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <map>
 #include <new>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -25,10 +27,51 @@ std::vector<uint8_t> g_onDisk;
 
 // Whether the last failed Save left the file neither old nor new.
 bool g_damaged = false;
+// Whether a Save failed part way since the game was loaded or last saved
+// whole: what is on disk may then be the editor's own half-written bytes.
+bool g_partWay = false;
 
-// The copy from before the first Save of the loaded game.
+// The copy from before this run's first Save over each path the run has
+// saved: made, or left out by the player's choice. A path not in it has
+// its copy due.
 enum class Backup { Due, Kept, Skipped };
-Backup g_backup = Backup::Due;
+std::map<std::string, Backup> g_copies;
+// The paths this run loaded from a file that a Save which did not finish
+// left behind (a note beside it, and the copy holds another game): saved
+// whole, such a game still holds what that Save left, so the note stays.
+std::set<std::string> g_unfinished;
+
+Backup CopyOf(const char* path)
+{
+    const auto it = g_copies.find(path);
+    return it == g_copies.end() ? Backup::Due : it->second;
+}
+
+// A copy of the game, the newer one or the copy from before, stands beside it.
+bool CopiesBeside()
+{
+    FileFacts facts;
+    return (FactsAt(BackupName().c_str(), &facts) && facts.regular)
+           || (FactsAt(NewerBackupName().c_str(), &facts) && facts.regular);
+}
+
+// The note that tells a later run that the game may be damaged. Its being
+// there is what counts; the text is for whoever finds it.
+bool WriteNote()
+{
+    const std::string text = std::string("A Save of ") + szFileName
+                             + " did not finish, so that file may be damaged.\n"
+                               "The copies beside it hold the game from before; while this note is here\n"
+                               "the editor keeps them as they are. Once the game is known to be sound,\n"
+                               "delete this note, and a later Save keeps a new copy.\n";
+    return ReplaceWhole(BackupNoteName().c_str(), text.data(), text.size(), nullptr, szFileName);
+}
+
+bool NoteBeside()
+{
+    FileFacts facts;
+    return FactsAt(BackupNoteName().c_str(), &facts);
+}
 
 // A game the game itself is writing at this moment is not taken half old,
 // half new: the file is read twice, with its facts before and after, and
@@ -113,12 +156,61 @@ void AdoptDiskContent()
     const std::vector<uint8_t> before = g_onDisk;
     std::vector<uint8_t> now;
     if (!ReadWhole(szFileName, kMaxGameSize, &now)) {
-        g_damaged = true;
+        g_damaged = g_partWay = true;
         return;
     }
     const bool isImage = now.size() == Size && std::memcmp(now.data(), DStr, Size) == 0;
     g_damaged = now != before && !isImage;
+    g_partWay = g_partWay || g_damaged;
     g_onDisk.swap(now);
+}
+
+// Where the file at path stands before it is written over: gone (or no
+// regular file, or not to be opened), read whole into *out, or there but
+// not read (an error, or longer than any game worth copying).
+enum class Look { Gone, Read, Unread };
+Look LookAt(const char* path, std::vector<uint8_t>* out)
+{
+    // What is on disk now, whatever its length: a newer game written by
+    // another program is kept as it is.
+    constexpr int64_t kMostCopied = int64_t(64) << 20;
+    FileFacts facts;
+    FileHandle file = OpenRegular(path, &facts);
+    if (file == kNoFile)
+        return Look::Gone;
+    Look look = Look::Unread;
+    if (facts.size >= 0 && facts.size <= kMostCopied) {
+        // One byte more than the length is asked for, to see a file grow.
+        std::vector<uint8_t> bytes(static_cast<size_t>(facts.size) + 1);
+        const ssize_t n = ReadAt(file, bytes.data(), bytes.size(), 0);
+        if (n == facts.size) {
+            bytes.resize(static_cast<size_t>(n));
+            out->swap(bytes);
+            look = Look::Read;
+        }
+    }
+    CloseFile(file);
+    return look;
+}
+
+// Whether the game just loaded is what a Save that did not finish left:
+// a note stands beside the copy, and the copy holds another game (a game
+// put back from the copy is the game from before).
+bool LeftByUnfinishedSave()
+{
+    std::vector<uint8_t> copy;
+    return NoteBeside() && (!ReadWhole(BackupName().c_str(), kMaxGameSize, &copy) || copy != g_onDisk);
+}
+
+// The copy from before, made from the game as loaded (what the file held
+// until this run first writes it). A copy that a Save which did not finish
+// left a note beside is the game from before that Save: it stays.
+bool KeepBackup(WriteFailure* why)
+{
+    FileFacts facts;
+    if (NoteBeside() && FactsAt(BackupName().c_str(), &facts) && facts.regular)
+        return true;
+    return ReplaceWhole(BackupName().c_str(), g_onDisk.data(), g_onDisk.size(), why, szFileName);
 }
 
 } // namespace
@@ -138,6 +230,7 @@ const char* FileErrorText(FileError err)
     case FileError::Vanished: return "The file is gone or cannot be read.";
     case FileError::InUse: return "The file is in use by another program.";
     case FileError::Changing: return "The file kept changing while it was read. Load it again once the game has finished writing it.";
+    case FileError::NoteFailed: return "The note that keeps the copy from before could not be written beside it.";
     }
     return "Unknown error.";
 }
@@ -193,7 +286,9 @@ int LoadPath(const char* path)
     std::strcpy(szFileName, path);
     g_onDisk.swap(bytes);
     g_damaged = false;
-    g_backup = Backup::Due;
+    g_partWay = false;
+    if (LeftByUnfinishedSave())
+        g_unfinished.insert(szFileName);
     LastFileError = FileError::None;
     return 1;
 }
@@ -217,6 +312,11 @@ int Save()
     if (facts.readOnly) {
         CloseFile(file);
         return Fail(FileError::ReadOnly);
+    }
+    // Until the game is down whole, a later run must keep the copies.
+    if (CopiesBeside() && !WriteNote()) {
+        CloseFile(file);
+        return Fail(FileError::NoteFailed);
     }
     bool ok = Rewind(file);
     size_t done = 0;
@@ -245,7 +345,7 @@ int Save()
     file = OpenExisting(szFileName, false);
     if (file == kNoFile) {
         // Written, but it cannot be read back to tell what it holds.
-        g_damaged = true;
+        g_damaged = g_partWay = true;
         return Fail(FileError::VerifyFailed);
     }
     std::vector<uint8_t> back(static_cast<size_t>(Size) + 1);
@@ -256,6 +356,9 @@ int Save()
         return Fail(FileError::VerifyFailed);
     }
     g_onDisk.assign(DStr, DStr + Size);
+    g_partWay = false;
+    if (!g_unfinished.count(szFileName))
+        RemoveFile(BackupNoteName().c_str());
     LastFileError = FileError::None;
     return 1;
 }
@@ -270,41 +373,68 @@ std::string BackupName()
     return std::string(szFileName) + ".bak";
 }
 
+std::string NewerBackupName()
+{
+    return std::string(szFileName) + ".bak2";
+}
+
+std::string BackupNoteName()
+{
+    return BackupName() + ".keep";
+}
+
 int BackupDue()
 {
-    return DStr && g_backup == Backup::Due ? 1 : 0;
-}
-
-void BackupAgain()
-{
-    g_backup = Backup::Due;
-}
-
-void SkipBackup()
-{
-    g_backup = Backup::Skipped;
+    return DStr && CopyOf(szFileName) == Backup::Due ? 1 : 0;
 }
 
 int BackupKept()
 {
-    return DStr && g_backup == Backup::Kept ? 1 : 0;
+    return DStr && CopyOf(szFileName) == Backup::Kept ? 1 : 0;
 }
 
-int KeepBackup(WriteFailure* why)
+int LastSaveFailedPartWay()
 {
-    // What is on disk now, whatever its length: a newer game written by
-    // another program is copied as it is.
-    constexpr size_t kMostCopied = size_t(64) << 20;
-    std::vector<uint8_t> now;
-    if (!ReadWhole(szFileName, kMostCopied, &now)) {
-        if (why)
-            *why = WriteFailure::Unreadable;
-        return 0;
+    return DStr && g_partWay ? 1 : 0;
+}
+
+SaveOutcome SaveOver(const SaveAsk& ask)
+{
+    if (!DStr) {
+        Fail(FileError::WriteFailed);
+        return SaveOutcome::Failed;
     }
-    if (!ReplaceWhole(BackupName().c_str(), now.data(), now.size(), why))
-        return 0;
-    g_backup = Backup::Kept;
-    return 1;
+    // The one read before the file is written over: these bytes are both
+    // compared and, when newer, kept.
+    std::vector<uint8_t> now;
+    const Look look = LookAt(szFileName, &now);
+    if (look != Look::Gone) {
+        if (look != Look::Read || now != g_onDisk) {
+            // After a Save that failed part way the difference may be the
+            // editor's own bytes: that is said, and they are never kept.
+            const bool newer = !g_partWay;
+            if (!ask(newer ? SaveQuestion::ChangedOnDisk : SaveQuestion::LastSaveFailed, std::string(),
+                     WriteFailure::None))
+                return SaveOutcome::Declined;
+            WriteFailure why = WriteFailure::Unreadable;
+            if (newer
+                && (look != Look::Read
+                    || !ReplaceWhole(NewerBackupName().c_str(), now.data(), now.size(), &why, szFileName))
+                && !ask(SaveQuestion::NoCopy, NewerBackupName(), why))
+                return SaveOutcome::Declined;
+        }
+        if (BackupDue()) {
+            WriteFailure why = WriteFailure::None;
+            if (KeepBackup(&why)) {
+                g_copies[szFileName] = Backup::Kept;
+            } else {
+                if (!ask(SaveQuestion::NoCopy, BackupName(), why))
+                    return SaveOutcome::Declined;
+                g_copies[szFileName] = Backup::Skipped;
+            }
+        }
+    }
+    return Save() ? SaveOutcome::Saved : SaveOutcome::Failed;
 }
 
 void FreeImage()
@@ -315,7 +445,9 @@ void FreeImage()
     szFileName[0] = 0;
     g_onDisk.clear();
     g_damaged = false;
-    g_backup = Backup::Due;
+    g_partWay = false;
+    g_copies.clear();
+    g_unfinished.clear();
 }
 
 int DiskChanged()

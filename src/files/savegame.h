@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <sys/types.h>
 
@@ -37,6 +38,7 @@ enum class FileError {
     Vanished,     // the file is gone or unreadable since it was loaded
     InUse,        // another program holds it open without sharing it
     Changing,     // it kept changing while it was read (being written)
+    NoteFailed,   // the note that keeps the copies could not be written beside them
 };
 extern FileError LastFileError;
 // A short English sentence for err, e.g. "The file is read-only."
@@ -53,7 +55,9 @@ int Load();
 // Reads path as the new image (same rules and result as Load).
 int LoadPath(const char* path);
 // Writes the image back over szFileName in place (no create, no truncate),
-// flushes it to disk and reads it back. 1 when the whole image is on disk;
+// flushes it to disk and reads it back. While a copy stands beside the game,
+// the note BackupNoteName() is written first (the game is not touched when
+// it cannot be) and removed once the game is read back whole (see below). 1 when the whole image is on disk;
 // 0 otherwise (LastFileError tells why, SaveDamaged whether the file is now
 // neither the old game nor the new); the image stays either way.
 int Save();
@@ -62,24 +66,57 @@ int Save();
 // can no longer be read to tell); 0 otherwise.
 int SaveDamaged();
 
-// ---- the copy of the game from before the first Save ------------------------
+// ---- the copies kept beside the game --------------------------------------
+//
+// Before this run's first Save over a game, the game as loaded is kept as
+// BackupName() beside it; within the run that copy is made once for each
+// path (a Load of the same path again does not make it due again). A newer
+// game written by another program, which the player agreed to overwrite, is
+// kept as NewerBackupName(). Neither is ever written from a file that this
+// editor may have left part written: while a Save is under way a note,
+// BackupNoteName(), stands beside the copies and tells a later run that the
+// game may be damaged, so that it keeps the copy it finds. The note goes
+// once a Save has put the whole game down and read it back, unless that
+// game was loaded from what such a Save left (it holds the damage still);
+// a game put back from the copy is sound again.
 
-// The copy's path: szFileName with ".bak" after it ("camp.sv1.bak").
+// "camp.sv1.bak": szFileName with ".bak" after it.
 std::string BackupName();
-// 1 while the loaded game has no copy yet: Load makes one due, and so does
-// a newer game on disk that the player agreed to overwrite (BackupAgain).
+// "camp.sv1.bak2": the newer game from another program.
+std::string NewerBackupName();
+// "camp.sv1.bak.keep": the note of a Save that did not finish.
+std::string BackupNoteName();
+// 1 while the loaded game's path has no copy yet in this run (none was made
+// and the player did not choose to save without one).
 int BackupDue();
-void BackupAgain();
-// Writes what szFileName holds on disk now to BackupName() as a new file:
-// written whole, flushed, then moved over an older copy, so that a failure
-// leaves the older copy and the game as they were. 1 when the copy is in
-// place (no longer due); 0 otherwise, with *why telling why.
-int KeepBackup(WriteFailure* why);
-// The player chose to save without a copy: none is due for this game.
-void SkipBackup();
-// 1 when a copy was made for the loaded game (BackupName holds it).
+// 1 when this run has a copy of the loaded game's path (BackupName holds it).
 int BackupKept();
-// Releases the image (nothing when none is held).
+// 1 from a Save that failed part way (SaveDamaged) until a Save puts the
+// whole game down or a game is loaded: the file may hold the editor's own
+// half-written bytes, so a difference on disk is no other program's change.
+int LastSaveFailedPartWay();
+
+// What Save over the loaded game asks the player before it writes.
+enum class SaveQuestion {
+    ChangedOnDisk,  // the file holds another game than the one loaded or last saved: overwrite it?
+    LastSaveFailed, // the file differs from what the failed last Save is known to have left: overwrite it?
+    NoCopy,         // the copy named cannot be made, for the reason given: save without it?
+};
+// The player's answer: true for Yes. copy and why are given with NoCopy.
+using SaveAsk = std::function<bool(SaveQuestion question, const std::string& copy, WriteFailure why)>;
+enum class SaveOutcome { Saved, Declined, Failed };
+// The Save command's writing: reads the file once and compares it with what
+// it held when last read or written; a difference is asked about (as
+// LastSaveFailed after a Save that failed part way), and a newer game from
+// another program is kept as NewerBackupName(). Then the copy is made when
+// due, from the game as loaded, and the image is saved (Save). A copy that
+// cannot be made is asked about. A file that is gone or cannot be opened
+// has nothing to compare or copy: Save then tells why it cannot be written.
+// Declined when the player answered No (nothing written); Failed when Save
+// failed (LastFileError, SaveDamaged tell).
+SaveOutcome SaveOver(const SaveAsk& ask);
+// Releases the image (nothing when none is held), and with it what this run
+// knows of the copies: the run is over.
 void FreeImage();
 
 // What the file was when last read or saved: 1 when its content on disk now

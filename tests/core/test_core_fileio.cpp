@@ -4,6 +4,7 @@
 // and on the Win32 API.
 #include "coretest.h"
 
+#include "faultwrite.h"
 #include "files/fileio.h"
 
 #include <cerrno>
@@ -236,6 +237,116 @@ TEST_F(FileIo, ReplaceWhole)
     EXPECT_EQ(why, WriteFailure::NotAFile);
     EXPECT_EQ(coretest::FilesIn(dir_.path()), (std::vector<std::string>{"fresh.bin", "plain.bin"}));
     EXPECT_TRUE(fs::is_empty(folder));
+}
+
+// ReplaceWhole writes through WriteSome: a write that fails part way, or
+// goes out a little at a time, is seen. Failed, the old file stays exactly
+// as it was, a new one is not made, and nothing half written is left.
+struct PartRow {
+    const char* name;
+    long limit;   // bytes that go out before the writes fail (never when < 0)
+    size_t chunk; // the most one write puts down
+    int error;    // errno of the failing write; 0: it puts down nothing
+    WriteFailure why;
+};
+std::ostream& operator<<(std::ostream& os, const PartRow& row)
+{
+    return os << row.name;
+}
+
+PartRow g_part;
+size_t g_out = 0;
+ssize_t PartWrite(FileHandle file, const void* buf, size_t count)
+{
+    if (g_part.limit >= 0 && g_out >= static_cast<size_t>(g_part.limit)) {
+        errno = g_part.error;
+        return g_part.error ? -1 : 0;
+    }
+    size_t n = std::min(count, g_part.chunk);
+    if (g_part.limit >= 0)
+        n = std::min(n, static_cast<size_t>(g_part.limit) - g_out);
+    const ssize_t done = faults::SystemWriteSome(file, buf, n);
+    if (done > 0)
+        g_out += static_cast<size_t>(done);
+    return done;
+}
+
+class ReplacePartWritten : public FileIo, public ::testing::WithParamInterface<PartRow> {
+protected:
+    void TearDown() override { faults::SetWritePlan(nullptr); }
+};
+
+TEST_P(ReplacePartWritten, LeavesTheOldFile)
+{
+    const PartRow& row = GetParam();
+    const std::string old = coretest::ReadText(file_);
+    const std::string fresh = dir_ / "fresh.bin";
+    std::string bytes(5000, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = char('a' + i % 26);
+    g_part = row;
+    for (const std::string& target : {file_, fresh}) {
+        SCOPED_TRACE(target);
+        g_out = 0;
+        faults::SetWritePlan(PartWrite);
+        WriteFailure why = WriteFailure::None;
+        const bool done = ReplaceWhole(target.c_str(), bytes.data(), bytes.size(), &why);
+        faults::SetWritePlan(nullptr);
+        EXPECT_EQ(g_out, row.limit < 0 ? bytes.size() : size_t(row.limit));
+        EXPECT_EQ(why, row.why) << WriteFailureText(why);
+        if (row.why == WriteFailure::None) {
+            EXPECT_TRUE(done);
+            EXPECT_EQ(coretest::ReadText(target), bytes);
+            ASSERT_TRUE(coretest::WriteText(target, old));
+            continue;
+        }
+        EXPECT_FALSE(done);
+        EXPECT_EQ(coretest::ReadText(file_), old);
+        EXPECT_EQ(coretest::FilesIn(dir_.path()), (std::vector<std::string>{"plain.bin"}));
+    }
+    if (row.why == WriteFailure::None) {
+        ASSERT_TRUE(fs::remove(fresh));
+    }
+    EXPECT_EQ(coretest::FilesIn(dir_.path()), (std::vector<std::string>{"plain.bin"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(FileIo, ReplacePartWritten, ::testing::Values(
+    PartRow{"the disk full part way", 1000, SIZE_MAX, ENOSPC, WriteFailure::DiskFull},
+    PartRow{"the disk full at once", 0, SIZE_MAX, ENOSPC, WriteFailure::DiskFull},
+    PartRow{"a write error part way", 4999, 1000, EIO, WriteFailure::Failed},
+    PartRow{"no progress part way", 2000, SIZE_MAX, 0, WriteFailure::Failed},
+    PartRow{"short writes", -1, 7, 0, WriteFailure::None}),
+    coretest::RowName());
+
+// A copy made with like takes like's marks (bits, or attributes), also
+// over an older copy of other marks; without like a file keeps its own.
+TEST_F(FileIo, ReplaceWholeLike)
+{
+    const std::string copy = dir_ / "plain.bin.bak";
+    ASSERT_TRUE(coretest::SetMarks(file_, coretest::kUnusualMarks));
+    ASSERT_TRUE(ReplaceWhole(copy.c_str(), "abc", 3, nullptr, file_.c_str()));
+    EXPECT_EQ(coretest::MarksOf(copy), coretest::kUnusualMarks);
+    ASSERT_TRUE(coretest::SetMarks(copy, coretest::kUsualMarks));
+    ASSERT_TRUE(ReplaceWhole(copy.c_str(), "abcd", 4, nullptr, file_.c_str()));
+    EXPECT_EQ(coretest::MarksOf(copy), coretest::kUnusualMarks);
+    EXPECT_EQ(coretest::ReadText(copy), "abcd");
+    ASSERT_TRUE(coretest::SetMarks(copy, coretest::kUsualMarks));
+    ASSERT_TRUE(ReplaceWhole(copy.c_str(), "abcde", 5));
+    EXPECT_EQ(coretest::MarksOf(copy), coretest::kUsualMarks);
+    ASSERT_TRUE(coretest::SetMarks(file_, coretest::kUsualMarks));
+}
+
+// RemoveFile: a file goes; nothing there is no failure; a folder stays.
+TEST_F(FileIo, RemoveFile)
+{
+    EXPECT_TRUE(RemoveFile(file_.c_str()));
+    EXPECT_FALSE(fs::exists(file_));
+    EXPECT_TRUE(RemoveFile(file_.c_str()));
+    EXPECT_TRUE(RemoveFile((dir_ / "nofolder/x.bin").c_str()));
+    const std::string folder = dir_ / "folder";
+    ASSERT_TRUE(fs::create_directory(folder));
+    EXPECT_FALSE(RemoveFile(folder.c_str()));
+    EXPECT_TRUE(fs::is_directory(folder));
 }
 
 TEST_F(FileIo, WriteFailureTexts)

@@ -514,52 +514,240 @@ TEST_P(SaveFailures, KeepTheImageUntilPutRight)
     EXPECT_EQ(DiskChanged(), 0);
 }
 
-// The copy beside the game holds what the file held on disk before the
-// first Save; later Saves leave it; a newer game the player agreed to
-// overwrite is copied again first; the next Load makes a copy due again.
+// The player's side of SaveOver: the questions asked, in order, each
+// answered by the next answer given (No once they run out).
+struct Asked {
+    std::vector<bool> answers;
+    std::vector<std::string> questions; // "changed", "last failed", "no copy <name> <why>"
+    SaveAsk ask()
+    {
+        return [this](SaveQuestion q, const std::string& copy, WriteFailure why) {
+            std::string text = q == SaveQuestion::ChangedOnDisk    ? "changed"
+                               : q == SaveQuestion::LastSaveFailed ? "last failed"
+                                                                   : "no copy " + fs::path(copy).filename().string()
+                                                                         + " " + WriteFailureText(why);
+            questions.push_back(text);
+            const size_t i = questions.size() - 1;
+            return i < answers.size() && answers[i];
+        };
+    }
+};
+
+SaveOutcome SaveAnswering(std::vector<bool> answers, std::vector<std::string>* asked = nullptr)
+{
+    Asked a{std::move(answers), {}};
+    const SaveOutcome done = SaveOver(a.ask());
+    if (asked)
+        *asked = a.questions;
+    return done;
+}
+
+// The copy beside the game holds the game as loaded before this run's first
+// Save; later Saves leave it; a newer game the player agreed to overwrite is
+// kept under the second name; a Load of the same path again makes no copy
+// due; only a new run does.
 TEST_F(Savegame, CopyFromBeforeTheFirstSave)
 {
     const gen::Bytes original = gen::ReadFile(game_);
     const std::string copy = game_ + ".bak";
+    const std::string newerCopy = game_ + ".bak2";
     EXPECT_EQ(BackupName(), copy);
+    EXPECT_EQ(NewerBackupName(), newerCopy);
     ASSERT_TRUE(gen::WriteFile(copy, gen::Bytes(10, 0xAB))); // from an earlier editing
     EXPECT_EQ(BackupDue(), 1);
     EXPECT_EQ(BackupKept(), 0);
 
-    WriteFailure why = WriteFailure::Failed;
-    ASSERT_EQ(KeepBackup(&why), 1);
-    EXPECT_EQ(why, WriteFailure::None);
+    std::vector<std::string> asked;
+    SetUnitByte(uint16_t(gen::AxisRecord(Size, 0)), U_FUEL, 1);
+    ASSERT_EQ(SaveAnswering({}, &asked), SaveOutcome::Saved);
+    EXPECT_EQ(asked, std::vector<std::string>{});
     EXPECT_EQ(BackupDue(), 0);
     EXPECT_EQ(BackupKept(), 1);
     EXPECT_TRUE(gen::ReadFile(copy) == original);
-    SetUnitByte(uint16_t(gen::AxisRecord(Size, 0)), U_FUEL, 1);
-    ASSERT_EQ(Save(), 1);
     SetUnitByte(uint16_t(gen::AxisRecord(Size, 0)), U_FUEL, 2);
-    ASSERT_EQ(Save(), 1);
+    ASSERT_EQ(SaveAnswering({}, &asked), SaveOutcome::Saved);
     EXPECT_TRUE(gen::ReadFile(copy) == original);
 
+    // Another program writes the game: No writes nothing, Yes keeps it.
     gen::Bytes newer = gen::ReadFile(game_);
     newer[Size / 2] ^= 0x33;
     newer.push_back(7); // another program's game may be of any length
     ASSERT_TRUE(gen::WriteFile(game_, newer));
-    BackupAgain();
-    EXPECT_EQ(BackupDue(), 1);
-    ASSERT_EQ(KeepBackup(&why), 1);
-    EXPECT_TRUE(gen::ReadFile(copy) == newer);
+    EXPECT_EQ(SaveAnswering({false}, &asked), SaveOutcome::Declined);
+    EXPECT_EQ(asked, std::vector<std::string>{"changed"});
+    EXPECT_TRUE(gen::ReadFile(game_) == newer);
+    EXPECT_FALSE(fs::exists(newerCopy));
+    EXPECT_EQ(SaveAnswering({true}, &asked), SaveOutcome::Saved);
+    EXPECT_EQ(asked, std::vector<std::string>{"changed"});
+    EXPECT_TRUE(gen::ReadFile(newerCopy) == newer);
+    EXPECT_TRUE(gen::ReadFile(copy) == original);
+    EXPECT_TRUE(gen::ReadFile(game_) == Image());
 
     ASSERT_EQ(LoadPath(game_.c_str()), 1);
-    EXPECT_EQ(BackupDue(), 1);
-    EXPECT_EQ(BackupKept(), 0);
-    SkipBackup();
     EXPECT_EQ(BackupDue(), 0);
-    EXPECT_EQ(BackupKept(), 0);
+    EXPECT_EQ(BackupKept(), 1);
+    SetUnitByte(uint16_t(gen::AxisRecord(Size, 0)), U_FUEL, 3);
+    ASSERT_EQ(SaveAnswering({}, &asked), SaveOutcome::Saved);
+    EXPECT_TRUE(gen::ReadFile(copy) == original);
+    EXPECT_EQ(coretest::FilesIn(dir_.path()),
+              (std::vector<std::string>{"typical.sv1", "typical.sv1.bak", "typical.sv1.bak2"}));
+
+    // The next run keeps its own copy of the game as it loads it.
+    const gen::Bytes saved = gen::ReadFile(game_);
+    FreeImage();
+    ASSERT_EQ(LoadPath(game_.c_str()), 1);
+    EXPECT_EQ(BackupDue(), 1);
+    ASSERT_EQ(SaveAnswering({}, &asked), SaveOutcome::Saved);
+    EXPECT_TRUE(gen::ReadFile(copy) == saved);
+}
+
+// A write that puts down what it is given and then bytes behind it, as a
+// failing disk may: the file read back is longer than any game, so Save
+// can no longer tell what it holds.
+ssize_t TrailingWrite(FileHandle file, const void* buf, size_t count)
+{
+    const ssize_t n = faults::SystemWriteSome(file, buf, count);
+    if (n > 0) {
+        const std::vector<uint8_t> tail(kMaxGameSize, 0xEE);
+        if (faults::SystemWriteSome(file, tail.data(), tail.size()) <= 0)
+            return -1;
+    }
+    return n;
+}
+
+// The copy from before holds the game as first loaded, whatever comes
+// between: a Save that fails part way or cannot be read back, the same path
+// loaded again (a game handed over or dropped goes through the same
+// LoadPath), a later run. After a Save that failed part way, the next Save
+// says so instead of taking the difference for another program's change,
+// and keeps nothing of it.
+struct CopyRow {
+    const char* name;
+    std::string fault; // "part way", "read-back", "none"
+    std::string then;  // "load again", "new run", "save"
+    std::vector<std::string> asked; // what the last Save asks (answered Yes)
+    bool noteStays; // the game saved is one loaded from what the failed Save left
+};
+std::ostream& operator<<(std::ostream& os, const CopyRow& row)
+{
+    return os << row.name;
+}
+
+using CopyRows = SavegameRows<CopyRow>;
+
+TEST_P(CopyRows, CopyHoldsTheGameAsFirstLoaded)
+{
+    const CopyRow& row = GetParam();
+    const gen::Bytes original = gen::ReadFile(game_);
+    const std::string copy = BackupName();
+    const std::string note = BackupNoteName();
+    ASSERT_TRUE(gen::WriteFile(copy, gen::Bytes(10, 0xAB))); // from an earlier editing
+    const uint16_t rec = uint16_t(gen::AxisRecord(Size, 0));
+    SetExp(rec, 599);
+    SetPrestige(1, 40000); // far behind the experience
+    if (row.fault == "part way") {
+        g_written = 0;
+        g_limit = Size - 4000u; // between the two edits
+        faults::SetWritePlan(FailingWrite, game_.c_str());
+    }
+    if (row.fault == "read-back")
+        faults::SetWritePlan(TrailingWrite, game_.c_str());
+    std::vector<std::string> asked;
+    const SaveOutcome first = SaveAnswering({}, &asked);
+    faults::SetWritePlan(nullptr);
+    EXPECT_EQ(asked, std::vector<std::string>{});
+    EXPECT_TRUE(gen::ReadFile(copy) == original);
+    if (row.fault != "none") {
+        ASSERT_EQ(first, SaveOutcome::Failed);
+        EXPECT_EQ(LastFileError, row.fault == "part way" ? FileError::WriteFailed : FileError::VerifyFailed);
+        EXPECT_EQ(SaveDamaged(), 1);
+        EXPECT_EQ(LastSaveFailedPartWay(), 1);
+        EXPECT_TRUE(gen::ReadFile(game_) != original);
+        // A later run must be able to tell.
+        EXPECT_TRUE(fs::exists(note));
+    } else {
+        ASSERT_EQ(first, SaveOutcome::Saved);
+        EXPECT_FALSE(fs::exists(note));
+    }
+    if (row.fault == "read-back") {
+        // The file went on growing past any game: what it holds is unknown.
+        gen::Bytes cut = gen::ReadFile(game_);
+        cut.resize(original.size() + 10, 0xEE);
+        ASSERT_TRUE(gen::WriteFile(game_, cut));
+    }
+
+    if (row.then == "load again" || row.then == "new run") {
+        if (row.then == "new run")
+            FreeImage();
+        ASSERT_EQ(LoadPath(game_.c_str()), 1);
+        EXPECT_EQ(BackupDue(), row.then == "new run" ? 1 : 0);
+        SetUnitByte(uint16_t(gen::AxisRecord(Size, 1)), U_FUEL, 9);
+    }
+    const gen::Bytes image = Image();
+    EXPECT_EQ(SaveAnswering({true, true}, &asked), SaveOutcome::Saved);
+    EXPECT_EQ(asked, row.asked);
+    EXPECT_TRUE(gen::ReadFile(game_) == image);
+    EXPECT_TRUE(gen::ReadFile(copy) == original);
+    EXPECT_EQ(LastSaveFailedPartWay(), 0);
+    // Nothing of the failed Save is kept as a copy. Saved whole, the game
+    // loaded before it leaves no note; a game loaded from what it left
+    // still holds that, so the note stays for later runs.
+    std::vector<std::string> files{"typical.sv1", "typical.sv1.bak"};
+    if (row.noteStays)
+        files.push_back("typical.sv1.bak.keep");
+    EXPECT_EQ(coretest::FilesIn(dir_.path()), files);
+    if (row.noteStays) {
+        FreeImage();
+        ASSERT_EQ(LoadPath(game_.c_str()), 1);
+        SetUnitByte(uint16_t(gen::AxisRecord(Size, 1)), U_FUEL, 10);
+        EXPECT_EQ(SaveAnswering({}, &asked), SaveOutcome::Saved);
+        EXPECT_TRUE(gen::ReadFile(copy) == original);
+        // Put back from the copy, the game is the one from before again.
+        ASSERT_TRUE(gen::WriteFile(game_, original));
+        FreeImage();
+        ASSERT_EQ(LoadPath(game_.c_str()), 1);
+        SetUnitByte(uint16_t(gen::AxisRecord(Size, 1)), U_FUEL, 11);
+        EXPECT_EQ(SaveAnswering({}, &asked), SaveOutcome::Saved);
+        EXPECT_EQ(coretest::FilesIn(dir_.path()), (std::vector<std::string>{"typical.sv1", "typical.sv1.bak"}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Savegame, CopyRows, ::testing::Values(
+    CopyRow{"saved, loaded again", "none", "load again", {}, false},
+    CopyRow{"part way, saved again", "part way", "save", {}, false},
+    CopyRow{"part way, loaded again", "part way", "load again", {}, true},
+    CopyRow{"part way, a new run", "part way", "new run", {}, true},
+    CopyRow{"read-back failed, saved with Yes", "read-back", "save", {"last failed"}, false},
+    CopyRow{"read-back failed, loaded again", "read-back", "load again", {}, true},
+    CopyRow{"read-back failed, a new run", "read-back", "new run", {}, true}),
+    coretest::RowName());
+
+// While a copy stands beside the game, Save writes the note first; when
+// the note cannot be written, the game is not touched and Save says why.
+TEST_F(Savegame, NoNoteNoWrite)
+{
+    const gen::Bytes original = gen::ReadFile(game_);
+    ASSERT_TRUE(gen::WriteFile(BackupName(), original));
+    ASSERT_TRUE(fs::create_directory(BackupNoteName()));
+    SetUnitByte(uint16_t(gen::AxisRecord(Size, 0)), U_FUEL, 1);
+    EXPECT_EQ(Save(), 0);
+    EXPECT_EQ(LastFileError, FileError::NoteFailed);
+    EXPECT_EQ(SaveDamaged(), 0);
+    EXPECT_TRUE(gen::ReadFile(game_) == original);
+    ASSERT_TRUE(fs::remove(BackupNoteName()));
+    EXPECT_EQ(Save(), 1);
+    EXPECT_TRUE(gen::ReadFile(game_) == Image());
     EXPECT_EQ(coretest::FilesIn(dir_.path()), (std::vector<std::string>{"typical.sv1", "typical.sv1.bak"}));
 }
 
+// A copy that cannot be made says why; No leaves the game, and any older
+// copy, exactly as they were, and the copy stays due. A copy that is cut
+// short by the disk filling up is one of them.
 struct CopyFailureRow {
     const char* name;
     std::string kind;
-    WriteFailure why;
+    std::vector<std::string> asked;
+    size_t files; // files left in the folder
 };
 std::ostream& operator<<(std::ostream& os, const CopyFailureRow& row)
 {
@@ -568,8 +756,6 @@ std::ostream& operator<<(std::ostream& os, const CopyFailureRow& row)
 
 using CopyFailures = SavegameRows<CopyFailureRow>;
 
-// A copy that cannot be made says why and leaves the game, and any older
-// copy, exactly as they were; the copy stays due.
 TEST_P(CopyFailures, LeaveEverythingAsItWas)
 {
     const CopyFailureRow& row = GetParam();
@@ -586,9 +772,40 @@ TEST_P(CopyFailures, LeaveEverythingAsItWas)
     if (row.kind == "game gone") {
         ASSERT_TRUE(fs::remove(game_));
     }
-    WriteFailure why = WriteFailure::None;
-    EXPECT_EQ(KeepBackup(&why), 0);
-    EXPECT_EQ(why, row.why);
+    if (row.kind == "copy part-written" || row.kind == "no room at all") {
+        ASSERT_TRUE(gen::WriteFile(copy, older));
+        g_written = 0;
+        g_limit = row.kind == "copy part-written" ? 5000 : 0;
+        faults::SetWritePlan([](FileHandle file, const void* buf, size_t count) -> ssize_t {
+            const ssize_t n = FailingWrite(file, buf, count);
+            if (n < 0)
+                errno = ENOSPC;
+            return n;
+        });
+    }
+    if (row.kind == "newer copy part-written") {
+        gen::Bytes newer = original;
+        newer[100] ^= 1;
+        ASSERT_TRUE(gen::WriteFile(game_, newer));
+        g_written = 0;
+        g_limit = 5000;
+        faults::SetWritePlan(FailingWrite);
+    }
+    const gen::Bytes game = fs::exists(game_) ? gen::ReadFile(game_) : gen::Bytes();
+    SetUnitByte(uint16_t(gen::AxisRecord(Size, 0)), U_FUEL, 1);
+    std::vector<std::string> asked;
+    const SaveOutcome done = SaveAnswering({row.kind == "newer copy part-written"}, &asked);
+    faults::SetWritePlan(nullptr);
+    EXPECT_EQ(asked, row.asked);
+    if (row.kind == "game gone") {
+        EXPECT_EQ(done, SaveOutcome::Failed);
+        EXPECT_EQ(LastFileError, FileError::Vanished);
+    } else {
+        EXPECT_EQ(done, SaveOutcome::Declined);
+    }
+    if (row.kind == "copy part-written" || row.kind == "no room at all") {
+        EXPECT_EQ(g_written, g_limit);
+    }
     EXPECT_EQ(BackupDue(), 1);
     EXPECT_EQ(BackupKept(), 0);
     if (row.kind == "folder") {
@@ -596,20 +813,29 @@ TEST_P(CopyFailures, LeaveEverythingAsItWas)
     }
     if (row.kind == "read-only copy") {
         ASSERT_TRUE(coretest::SetMarks(copy, coretest::kUsualMarks));
+    }
+    if (row.kind == "read-only copy" || row.kind == "copy part-written" || row.kind == "no room at all") {
         EXPECT_TRUE(gen::ReadFile(copy) == older);
     }
     if (row.kind != "game gone") {
-        EXPECT_TRUE(gen::ReadFile(game_) == original);
+        EXPECT_TRUE(gen::ReadFile(game_) == game);
     }
     // Nothing half written is left beside them.
     const std::vector<std::string> files = coretest::FilesIn(dir_.path());
-    EXPECT_EQ(files.size(), size_t(row.kind == "folder" ? 1 : row.kind == "game gone" ? 0 : 2));
+    EXPECT_EQ(files.size(), row.files);
 }
 
 INSTANTIATE_TEST_SUITE_P(Savegame, CopyFailures, ::testing::Values(
-    CopyFailureRow{"a folder in the copy's place", "folder", WriteFailure::NotAFile},
-    CopyFailureRow{"an older copy marked read-only", "read-only copy", WriteFailure::ReadOnly},
-    CopyFailureRow{"the game gone", "game gone", WriteFailure::Unreadable}),
+    CopyFailureRow{"a folder in the copy's place", "folder",
+                   {"no copy typical.sv1.bak A folder or other non-file stands in its place."}, 1},
+    CopyFailureRow{"an older copy marked read-only", "read-only copy",
+                   {"no copy typical.sv1.bak The file there is read-only."}, 2},
+    CopyFailureRow{"the copy part-written", "copy part-written", {"no copy typical.sv1.bak The disk is full."}, 2},
+    CopyFailureRow{"no room for the copy at all", "no room at all", {"no copy typical.sv1.bak The disk is full."}, 2},
+    // Yes to the newer game, No to saving without its copy.
+    CopyFailureRow{"the newer copy part-written", "newer copy part-written",
+                   {"changed", "no copy typical.sv1.bak2 The file could not be written."}, 1},
+    CopyFailureRow{"the game gone", "game gone", {}, 0}),
     coretest::RowName());
 
 // A game another program holds open without sharing is in use, not missing;
@@ -735,7 +961,7 @@ TEST_F(Savegame, ErrorTexts)
     EXPECT_STREQ(FileErrorText(FileError::ReadOnly), "The file is read-only.");
     for (FileError e : {FileError::CannotOpen, FileError::TooShort, FileError::TooLong, FileError::ReadFailed,
                         FileError::WriteFailed, FileError::VerifyFailed, FileError::Vanished, FileError::Cancelled,
-                        FileError::InUse, FileError::Changing}) {
+                        FileError::InUse, FileError::Changing, FileError::NoteFailed}) {
         const std::string text = FileErrorText(e);
         EXPECT_TRUE(text.size() > 10 && text.back() == '.') << text;
         EXPECT_NE(text, FileErrorText(FileError::None));

@@ -1,11 +1,11 @@
-// Writes that go wrong on purpose, for the tests of a Save that fails part
-// way. A test program linked with this library has its WriteSome, not the
-// program's (src/files/*/writesome.cpp): it passes every write on to the
-// system, as the program's does, until a test sets a write plan; from then
-// on every WriteSome goes to the plan instead. Only Save writes through
-// WriteSome (ReplaceWhole, which writes the settings and the copy from
-// before the first Save, writes on its own), so a plan sees Save's writes
-// and nothing else.
+// Writes that go wrong on purpose, for the tests of a Save or a copy that
+// fails part way. A test program linked with this library has its
+// WriteSome, not the program's (src/files/*/writesome.cpp): it passes every
+// write on to the system, as the program's does, until a test sets a write
+// plan; from then on every WriteSome goes to the plan instead. Save writes
+// through WriteSome, and so does ReplaceWhole (the settings, the copies
+// beside the game and the note that keeps them), so a plan sees them all;
+// a plan set for one file sees the writes to that file alone.
 #pragma once
 
 #include "files/fileio.h"
@@ -17,8 +17,10 @@ namespace faults {
 using WritePlan = ssize_t (*)(FileHandle file, const void* buf, size_t count);
 
 // Every WriteSome goes to plan from now on; nullptr passes them on to the
-// system again.
-void SetWritePlan(WritePlan plan);
+// system again. With onlyTo (a path in the system's own form), only the
+// writes to the file that stands there when they come go to the plan;
+// every other write goes to the system.
+void SetWritePlan(WritePlan plan, const char* onlyTo = nullptr);
 
 // The write the system makes of it, as the program's WriteSome does: for a
 // plan to pass bytes on.

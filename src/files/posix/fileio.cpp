@@ -1,5 +1,5 @@
 // The file helpers on POSIX: file descriptors, stat, pread and fsync (the
-// one write, WriteSome, is in writesome.cpp). Paths come in as the program
+// one write, WriteSome, is in writesome.cpp; ReplaceWhole writes through it too). Paths come in as the program
 // holds them, in cp1252, and reach the system as its own names, in UTF-8.
 #include "files/fileio.h"
 
@@ -68,14 +68,18 @@ OpenFailure Why(const char* path, int err)
     return OpenFailure::Other;
 }
 
+// Every byte through WriteSome, the one write of the program (which the
+// fault tests stand in for).
 bool WriteAll(int fd, const void* data, size_t size)
 {
     const char* bytes = static_cast<const char*>(data);
     size_t done = 0;
     while (done < size) {
-        ssize_t n = write(fd, bytes + done, size - done);
+        ssize_t n = WriteSome(fd, bytes + done, size - done);
         if (n < 0 && errno == EINTR)
             continue;
+        if (n == 0 && errno == 0)
+            errno = EIO;
         if (n <= 0)
             return false;
         done += static_cast<size_t>(n);
@@ -152,7 +156,7 @@ bool CloseFile(FileHandle file)
     return close(file) == 0;
 }
 
-bool ReplaceWhole(const char* path, const void* data, size_t size, WriteFailure* why)
+bool ReplaceWhole(const char* path, const void* data, size_t size, WriteFailure* why, const char* like)
 {
     WriteFailure failure = WriteFailure::None;
     const bool done = [&] {
@@ -176,6 +180,13 @@ bool ReplaceWhole(const char* path, const void* data, size_t size, WriteFailure*
             umask(mask);
             mode = 0666 & ~mask;
         }
+        // A copy is read by whom the original is read, and by nobody else:
+        // its bits (no set-id or sticky bit) and its group. Without its group
+        // the group's bits would go to another group, so they go.
+        struct stat model;
+        const bool copying = like && stat(Native(like).c_str(), &model) == 0;
+        if (copying)
+            mode = model.st_mode & 0777;
 
         std::string temp = std::string(path) + ".XXXXXX";
         int fd = mkstemp(temp.data());
@@ -183,6 +194,10 @@ bool ReplaceWhole(const char* path, const void* data, size_t size, WriteFailure*
             failure = WriteFailureOf(errno);
             return false;
         }
+        struct stat made;
+        if (copying && (fstat(fd, &made) != 0
+                        || (made.st_gid != model.st_gid && fchown(fd, static_cast<uid_t>(-1), model.st_gid) != 0)))
+            mode &= ~static_cast<mode_t>(0070);
         errno = 0;
         bool ok = WriteAll(fd, data, size) && fchmod(fd, mode) == 0 && fsync(fd) == 0;
         int err = errno;
@@ -203,4 +218,10 @@ bool ReplaceWhole(const char* path, const void* data, size_t size, WriteFailure*
     if (why)
         *why = failure;
     return done;
+}
+
+bool RemoveFile(const char* path)
+{
+    const Native native(path);
+    return native.c_str() && (unlink(native.c_str()) == 0 || errno == ENOENT);
 }

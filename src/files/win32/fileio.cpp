@@ -1,7 +1,7 @@
 // The file helpers on the Win32 API (ANSI forms): file handles, reads at an
 // offset through OVERLAPPED, FlushFileBuffers and MoveFileExA. A Win32 handle
 // never translates line ends or stops at 0x1A: every byte is passed as it is.
-// The one write, WriteSome, is in writesome.cpp.
+// The one write, WriteSome, is in writesome.cpp; ReplaceWhole writes through it too.
 #include "files/fileio.h"
 
 #include "files/win32/systemwrite.h"
@@ -75,16 +75,21 @@ WriteFailure WriteFailureOf(DWORD err)
     }
 }
 
+// Every byte through WriteSome, the one write of the program (which the
+// fault tests stand in for). A failure leaves its reason in GetLastError.
 bool WriteAll(HANDLE h, const void* data, size_t size)
 {
     const char* bytes = static_cast<const char*>(data);
     size_t done = 0;
     while (done < size) {
-        DWORD put = 0;
-        const DWORD want = static_cast<DWORD>(std::min(size - done, kMostAtOnce));
-        if (!WriteFile(h, bytes + done, want, &put, nullptr) || put == 0)
+        SetLastError(NO_ERROR);
+        const ssize_t put = WriteSome(h, bytes + done, size - done);
+        if (put <= 0) {
+            if (GetLastError() == NO_ERROR)
+                SetLastError(errno == ENOSPC ? ERROR_DISK_FULL : ERROR_WRITE_FAULT);
             return false;
-        done += put;
+        }
+        done += static_cast<size_t>(put);
     }
     return true;
 }
@@ -227,7 +232,7 @@ bool CloseFile(FileHandle file)
     return CloseHandle(Win(file)) != 0;
 }
 
-bool ReplaceWhole(const char* path, const void* data, size_t size, WriteFailure* why)
+bool ReplaceWhole(const char* path, const void* data, size_t size, WriteFailure* why, const char* like)
 {
     WriteFailure failure = WriteFailure::None;
     const bool done = [&] {
@@ -263,8 +268,12 @@ bool ReplaceWhole(const char* path, const void* data, size_t size, WriteFailure*
                 return false;
             }
         }
-        // The new file gets the old one's attributes; the move keeps them.
-        const DWORD keep = exists ? attrs & (FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM) : 0;
+        // The new file gets the old one's attributes, or a copy those of the
+        // file it copies; the move keeps them. (Who may read it follows from
+        // the folder, as for the file it copies.)
+        const DWORD kept = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+        const DWORD model = like ? GetFileAttributesA(like) : INVALID_FILE_ATTRIBUTES;
+        const DWORD keep = model != INVALID_FILE_ATTRIBUTES ? model & kept : exists ? attrs & kept : 0;
 
         // A name beside the target that nothing else holds: CREATE_NEW refuses
         // one that exists, and the next number is tried.
@@ -310,4 +319,14 @@ bool ReplaceWhole(const char* path, const void* data, size_t size, WriteFailure*
     if (why)
         *why = failure;
     return done;
+}
+
+bool RemoveFile(const char* path)
+{
+    if (!path)
+        return false;
+    if (DeleteFileA(path))
+        return true;
+    const DWORD err = GetLastError();
+    return err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND;
 }
