@@ -21,6 +21,3 @@ bool TakeGiven(std::string* path);
 void OpenGiven(HWND dlg);
 // The first file of a drop on the main dialog, kept as the game to open.
 void TakeDrop(HDROP drop);
-// The game's path as the command line gives it: the text within the quotes
-// it starts with, or else the whole text without the blanks around it.
-std::string GameOnCommandLine(const char* cmdLine);
