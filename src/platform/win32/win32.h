@@ -91,6 +91,10 @@ BOOL ShutdownBlockReasonCreate(HWND wnd, const char* reason);
 
 // ---- system libraries (libraries.cpp) ----------------------------------------
 
+// Before anything else runs: the libraries the system loads for the
+// program's own (and what those pull in) are searched in the system folder
+// only, never in the program's folder.
+void SearchSystemLibrariesOnly();
 // A system library loaded when it is first needed, from the system folder
 // only, never from beside the program; null when it cannot be loaded.
 HMODULE SystemLibrary(const char* name);
