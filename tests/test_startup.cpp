@@ -17,7 +17,7 @@
 #include <memory>
 
 #include "mainfixture.h"
-#include "files/cp1252.h"
+#include "text/cp1252.h"
 #include "platform/qt/cmdline.h"
 #include "platform/qt/instance.h"
 #include "platform/pathtext.h"
