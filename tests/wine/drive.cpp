@@ -3,7 +3,9 @@
 // done through the Win32 messages a mouse and a keyboard would cause
 // (button clicks, typed text, list selections, answers to message boxes),
 // every check is made on what the player sees (captions, box texts, list
-// contents, message texts) and on the files on disk.
+// contents, message texts) and on the files on disk; what no player sees
+// (the COM state of the editor's thread, where it finds libraries) is asked
+// from inside the editor through the dropper's hook.
 //
 //   redar_drive REDAR.EXE WORKDIR DROPPER.DLL
 //
