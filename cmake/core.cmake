@@ -1,3 +1,9 @@
+# The program's text: its code page (cp1252), below both the game files and
+# the dialog layer, which take it from here.
+file(GLOB REDAR_TEXT_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/text/*.cpp)
+add_library(redar_text STATIC ${REDAR_TEXT_SOURCES})
+target_include_directories(redar_text PUBLIC ${PROJECT_SOURCE_DIR}/src)
+
 # The game files, settings and field limits: plain C++, no window system and
 # no system calls, the same for both editions.
 file(GLOB REDAR_GAME_SOURCES CONFIGURE_DEPENDS
@@ -6,6 +12,7 @@ file(GLOB REDAR_GAME_SOURCES CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/src/editor/limits/*.cpp)
 add_library(redar_game STATIC ${REDAR_GAME_SOURCES})
 target_include_directories(redar_game PUBLIC ${PROJECT_SOURCE_DIR}/src)
+target_link_libraries(redar_game PUBLIC redar_text)
 
 # The system under them, a folder for each edition: the file helpers and
 # the running program's own path.
@@ -17,10 +24,10 @@ endif()
 file(GLOB REDAR_SYSTEM_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/files/${REDAR_SYSTEM_DIR}/*.cpp)
 add_library(redar_system STATIC ${REDAR_SYSTEM_SOURCES})
 target_include_directories(redar_system PUBLIC ${PROJECT_SOURCE_DIR}/src)
+target_link_libraries(redar_system PUBLIC redar_text)
 
-# The two together, as the program has them. Each calls into the other (the
-# game files open files, the file helpers take cp1252 paths), so they are
-# linked as one group.
+# The two together, as the program has them, linked as one group so that
+# either may call the other (the game files open files through the helpers).
 add_library(redar_core INTERFACE)
 target_link_libraries(redar_core INTERFACE "$<LINK_GROUP:RESCAN,redar_game,redar_system>")
 

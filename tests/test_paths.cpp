@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QtTest>
 
-#include "files/cp1252.h"
+#include "text/cp1252.h"
 #include "mainfixture.h"
 #include "platform/pathtext.h"
 #include "shell/chooser.h"

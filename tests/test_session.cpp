@@ -201,6 +201,38 @@ private slots:
         QCOMPARE(int(testenv::readFile(w.game)[fuel]), 33);
     }
 
+    // The reason names the game by its file name after the last '/': a
+    // Linux file name may hold ':' or '\'.
+    void reasonNamesTheFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("plain") << QString("camp.sv1");
+        QTest::newRow("colon") << QString("camp:1.sv1");
+        QTest::newRow("backslash") << QString("camp\\1.sv1");
+    }
+    void reasonNamesTheFile()
+    {
+        QFETCH(QString, name);
+        const mf::World w = mf::Fresh();
+        const QString game = testenv::writeFile(w.dir, name, testenv::readFile(w.game));
+        const QString was = QDir::currentPath();
+        QVERIFY(ProgramFolder(w));
+        const QString err = mf::Run([] { WINMAIN(qApp, nullptr, "", 1); }, [&](Player& p) {
+            p.waitDialog("Axis");
+            mf::Load(p, game);
+            p.type(IDC_FUEL, "33");
+            AskToEnd(false);
+            PCOMPARE(p, Answer(p), 0);
+            PCOMPARE(p, Reason(p), "Unsaved edits in " + name);
+            p.click(IDOK);
+            p.waitMessage();
+            p.answer("Yes");
+        });
+        QDir::setCurrent(was);
+        EndMainWindow();
+        QVERIFY2(err.isEmpty(), qPrintable(err));
+    }
+
     // WM_CLOSE to the main window: with unsaved edits the player is asked
     // as at Exit, and No keeps them; while one of the editor's own dialogs
     // is up nothing happens; Yes ends the program as Exit does. With

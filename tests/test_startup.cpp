@@ -17,9 +17,11 @@
 #include <memory>
 
 #include "mainfixture.h"
-#include "files/cp1252.h"
+#include "text/cp1252.h"
+#include "platform/qt/cmdline.h"
 #include "platform/qt/instance.h"
 #include "platform/pathtext.h"
+#include "files/savegame.h"
 #include "settings/settings.h"
 #include "shell/app.h"
 
@@ -190,6 +192,27 @@ void Handed(Player& p)
     p.click(IDOK);
 }
 
+// Started with a game on the command line, or handed one by a second start
+// once the first game (STARTUP_FIRST_CAPTION, when set) is up and the file
+// STARTUP_DIR/ready tells the test so: the game STARTUP_CAPTION comes up
+// from exactly the path STARTUP_PATH (UTF-8).
+void ExactPath(Player& p)
+{
+    if (qEnvironmentVariableIsSet("STARTUP_FIRST_CAPTION")) {
+        p.waitDialog(Env("STARTUP_FIRST_CAPTION"));
+        QFile ready(Env("STARTUP_DIR") + "/ready");
+        PCHECK(p, ready.open(QIODevice::WriteOnly));
+        ready.close();
+    }
+    p.waitDialog(Env("STARTUP_CAPTION"));
+    QByteArray opened;
+    p.onGui([&] { opened = szFileName; });
+    std::string expected;
+    PCHECK(p, Utf8ToCp1252(Env("STARTUP_PATH").toUtf8().constData(), &expected));
+    PCOMPARE(p, QString::fromLatin1(opened), QString::fromLatin1(expected.c_str()));
+    p.click(IDOK);
+}
+
 int PlayScript(QApplication& app, int argc, char** argv)
 {
     const QString name = Env("STARTUP_SCRIPT");
@@ -210,6 +233,8 @@ int PlayScript(QApplication& app, int argc, char** argv)
         script = Given;
     else if (name == "handed")
         script = Handed;
+    else if (name == "exact-path")
+        script = ExactPath;
     if (!script) {
         std::fprintf(stderr, "SCRIPT FAILED: no script \"%s\"\n", qPrintable(name));
         return 99;
@@ -517,6 +542,77 @@ private slots:
         QVERIFY2(err.isEmpty(), qPrintable(err));
         // The settings are written as after any run.
         QVERIFY(ReadSettings(in).read);
+    }
+
+    // The path given is the file opened, byte for byte, whatever it holds
+    // (blanks, a double quote, a leading '-', a newline): on the command
+    // line, and handed over by a second start (the real program) to the
+    // running editor. Beside each game lies another at the path a Windows
+    // command line would cut the given one to.
+    void givenPathIsOpenedExactly_data()
+    {
+        QTest::addColumn<QString>("name");   // in the game folder; the start's argument
+        QTest::addColumn<bool>("relative");  // given relative to the current folder (the program's)
+        QTest::newRow("blanks") << QString("  camp  final .sv1 ") << false;
+        QTest::newRow("double quote") << QString("camp \"final\".sv1") << false;
+        QTest::newRow("double quote last") << QString("camp.sv1\"") << false;
+        QTest::newRow("leading dash") << QString("-camp.sv1") << true;
+        QTest::newRow("newline") << QString("camp\nfinal.sv1") << false;
+    }
+    void givenPathIsOpenedExactly()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, relative);
+        const Install in = MakeInstall();
+        WriteSettings(in, in.root + "/ZEVOZIDI.EQP");
+        // The program reads its settings from the folder it starts in.
+        const QString dir = in.prog;
+        gen::GameOptions right = mf::Game();
+        right.title = "Right Game";
+        gen::GameOptions wrong = mf::Game();
+        wrong.title = "Wrong Game";
+        const QString path = testenv::writeFile(dir, name, gen::MakeGame(right));
+        const qsizetype quote = name.indexOf('"');
+        if (quote >= 0)
+            testenv::writeFile(dir, name.left(quote), gen::MakeGame(wrong));
+        const QString given = relative ? name : path;
+
+        // On the command line.
+        QProcess first;
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert("STARTUP_SCRIPT", "exact-path");
+        e.insert("STARTUP_DIR", in.root);
+        e.insert("STARTUP_CAPTION", "Right Game - Axis");
+        e.insert("STARTUP_PATH", path);
+        e.insert("TMPDIR", in.root);
+        first.setProcessEnvironment(e);
+        first.setWorkingDirectory(dir);
+        first.start(in.prog + "/REDAR.EXE", {given});
+        QVERIFY(first.waitForFinished(60000));
+        QCOMPARE(first.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(first.exitCode() == 0, first.readAllStandardError().constData());
+
+        // Handed over by a second start to the running editor.
+        const QString program = QCoreApplication::applicationDirPath() + "/../REDAR.EXE";
+        QVERIFY(QFile::copy(program, in.prog + "/redar-second"));
+        const QString other = testenv::writeFile(in.root, "first.sv1", gen::MakeGame(mf::Game()));
+        QProcess running;
+        e.insert("STARTUP_FIRST_CAPTION", "Operation Test - Axis");
+        running.setProcessEnvironment(e);
+        running.setWorkingDirectory(dir);
+        running.start(in.prog + "/REDAR.EXE", {other});
+        QVERIFY(running.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(in.root + "/ready") || running.state() != QProcess::Running, 30000);
+        QVERIFY2(running.state() == QProcess::Running, running.readAllStandardError().constData());
+        QProcess later;
+        later.setProcessEnvironment(e);
+        later.setWorkingDirectory(dir);
+        later.start(in.prog + "/redar-second", {given});
+        QVERIFY(later.waitForFinished(20000));
+        QCOMPARE(later.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(later.exitCode(), 0);
+        QVERIFY(running.waitForFinished(60000));
+        QVERIFY2(running.exitCode() == 0, running.readAllStandardError().constData());
     }
 
     // A second start with a game hands it to the running editor, which asks

@@ -31,6 +31,3 @@ bool GameWaiting();
 void ForgetWaitingGames();
 // The first file of a drop on the main dialog, kept as the game to open.
 void TakeDrop(HDROP drop);
-// The game's path as the command line gives it: the text within the quotes
-// it starts with, or else the whole text without the blanks around it.
-std::string GameOnCommandLine(const char* cmdLine);

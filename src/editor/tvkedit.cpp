@@ -59,16 +59,6 @@ void Unblock()
     g_blockingEnd = nullptr;
 }
 
-// The file's name without its folders, as the system shows it.
-const char* BaseName(const char* path)
-{
-    const char* name = path;
-    for (const char* c = path; *c; ++c)
-        if (*c == '/' || *c == '\\' || *c == ':')
-            name = c + 1;
-    return name;
-}
-
 } // namespace
 
 // Changes that no Save has written are only dropped when the user agrees;

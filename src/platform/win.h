@@ -38,6 +38,11 @@ void RequireControls(HWND dlg, std::initializer_list<int> ids);
 // files. why is UTF-8.
 [[noreturn]] void Die(const std::string& why);
 
+// The file's name within path, without its folders, as the system shows
+// it (by the system's own rules: in a double-byte code page a separator's
+// byte may be half of a letter).
+const char* BaseName(const char* path);
+
 // Defined by the program: its entry point, called by the layer's main() or
 // WinMain.
 int WINMAIN(HINSTANCE inst, HINSTANCE prev, const char* cmdLine, int show);

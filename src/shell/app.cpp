@@ -6,6 +6,7 @@
 #include "editor/outside.h"
 #include "editor/state.h"
 #include "editor/tvkedit.h"
+#include "platform/cmdline.h"
 #include "files/equipment.h"
 #include "files/savegame.h"
 #include "settings/settings.h"

@@ -3,7 +3,7 @@
 // (UTF-8 names on POSIX, the ANSI code page on Windows).
 #include "coretest.h"
 
-#include "files/cp1252.h"
+#include "text/cp1252.h"
 #include "files/fileio.h"
 
 #include <filesystem>

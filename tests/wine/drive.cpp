@@ -3,7 +3,9 @@
 // done through the Win32 messages a mouse and a keyboard would cause
 // (button clicks, typed text, list selections, answers to message boxes),
 // every check is made on what the player sees (captions, box texts, list
-// contents, message texts) and on the files on disk.
+// contents, message texts) and on the files on disk; what no player sees
+// (the COM state of the editor's thread, where it finds libraries) is asked
+// from inside the editor through the dropper's hook.
 //
 //   redar_drive REDAR.EXE WORKDIR DROPPER.DLL
 //
@@ -1362,6 +1364,67 @@ void Options(const Program& prog, const Dialog& main, const World& w)
     End();
 }
 
+// What the dropper's hook finds from inside the editor's process (dropper.cpp
+// says what); false when it cannot be asked.
+struct Probe {
+    HRESULT com;
+    BOOL planted;
+};
+bool ProbeEditor(const std::string& dropper, HWND target, Probe* probe)
+{
+    HANDLE mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(Probe),
+                                        L"Local\\RedarDriveProbe");
+    void* view = mapping ? MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, sizeof(Probe)) : nullptr;
+    HMODULE dll = LoadLibraryA(dropper.c_str());
+    auto hook = dll ? reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(GetProcAddress(dll, "ProbeHook"))) : nullptr;
+    HHOOK set = nullptr;
+    bool asked = false;
+    if (view && hook) {
+        set = SetWindowsHookExW(WH_GETMESSAGE, hook, dll, GetWindowThreadProcessId(target, nullptr));
+        HANDLE done = CreateEventW(nullptr, TRUE, FALSE, L"Local\\RedarDriveProbeDone");
+        asked = set && done && PostMessageW(target, RegisterWindowMessageW(L"RedarDriveProbe"), 0, 0) &&
+                WaitUntil([&] { return WaitForSingleObject(done, 0) == WAIT_OBJECT_0; });
+        if (done)
+            CloseHandle(done);
+        if (asked)
+            std::memcpy(probe, view, sizeof(Probe));
+    }
+    if (set)
+        UnhookWindowsHookEx(set);
+    if (dll)
+        FreeLibrary(dll);
+    if (view)
+        UnmapViewOfFile(view);
+    if (mapping)
+        CloseHandle(mapping);
+    return asked;
+}
+
+// 12b. Inside the editor, once the dialogs whose boxes get their spoken
+// names from Active Accessibility (Options, View Statistics) have been
+// opened and closed: its thread is no longer in the COM apartment they
+// initialised; and a library planted beside REDAR.EXE (a copy of the
+// dropper named planted.dll) is not found by the system's search, which
+// the editor turned to the system folder alone as it started.
+void InsideTheEditor(const Dialog& main, const World& w, const std::string& dropper)
+{
+    Begin("inside the editor");
+    const std::string planted = w.dir + "\\planted.dll";
+    if (!CopyFileA(dropper.c_str(), planted.c_str(), FALSE))
+        Fail("cannot plant " + planted);
+    Probe probe = {};
+    const bool asked = ProbeEditor(dropper, main.hwnd(), &probe);
+    DeleteFileA(planted.c_str());
+    if (!asked)
+        Fail("cannot ask the editor from inside (" + dropper + ")");
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%08lx", static_cast<unsigned long>(probe.com));
+    Check(SUCCEEDED(probe.com), std::string("the editor's thread is still in COM after the dialogs that needed it "
+                                            "(CoInitializeEx there gives ") + code + ")");
+    Check(!probe.planted, "the editor loads planted.dll from its own folder " + w.dir);
+    End();
+}
+
 // The second Save: every edit of steps 5 to 10 is in the file, nothing else.
 void SaveEdits(const Program& prog, const Dialog& main, const World& w, const std::string& name, int entry)
 {
@@ -2188,7 +2251,7 @@ int main(int argc, char** argv)
     }
     const std::vector<std::string> steps = {"prepare",   "first start",       "load",         "refused value",
                                             "save",      "long path refused", "side switch refused", "replace",    "transport",
-                                            "information", "keyboard and screen readers", "view statistics", "options",      "save edits",
+                                            "information", "keyboard and screen readers", "view statistics", "options",      "inside the editor", "save edits",
                                             "file in use", "session end kept for edits",
                                             "second start", "exit",           "settings file",
                                             "session ends", "settings not written", "accented folders",
@@ -2214,6 +2277,7 @@ int main(int argc, char** argv)
         Keyboard(prog, main);
         ViewStatistics(prog, main);
         Options(prog, main, w);
+        InsideTheEditor(main, w, WindowsPath(argv[3]));
         SaveEdits(prog, main, w, name, entry);
         InUse(prog, main, w, gen::ReadFile(w.edge));
         SessionKeptForEdits(prog, main, w);

@@ -59,3 +59,45 @@ extern "C" __declspec(dllexport) LRESULT CALLBACK DropHook(int code, WPARAM wp, 
     }
     return CallNextHookEx(nullptr, code, wp, lp);
 }
+
+// What the driver asks from inside the editor's process, on the message
+// named RedarDriveProbe: the COM state of the thread that runs the editor's
+// windows (the hook tries to put it into COM's multithreaded mode and undoes
+// that; RPC_E_CHANGED_MODE: the thread is still in a single-threaded
+// apartment that somebody initialised and left), and whether a library the
+// driver planted beside REDAR.EXE (planted.dll) is found by the system's
+// search there. The answer goes into the file mapping named
+// Local\RedarDriveProbe; then the driver's event is set.
+struct Probe {
+    HRESULT com;
+    BOOL planted;
+};
+
+extern "C" __declspec(dllexport) LRESULT CALLBACK ProbeHook(int code, WPARAM wp, LPARAM lp)
+{
+    auto* msg = reinterpret_cast<MSG*>(lp);
+    if (code == HC_ACTION && wp == PM_REMOVE && msg && msg->message == RegisterWindowMessageW(L"RedarDriveProbe")) {
+        Probe probe = {};
+        probe.com = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+        if (SUCCEEDED(probe.com))
+            CoUninitialize();
+        HMODULE planted = LoadLibraryW(L"planted.dll");
+        probe.planted = planted != nullptr;
+        if (planted)
+            FreeLibrary(planted);
+        HANDLE mapping = OpenFileMappingW(FILE_MAP_WRITE, FALSE, L"Local\\RedarDriveProbe");
+        void* view = mapping ? MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, sizeof probe) : nullptr;
+        if (view) {
+            std::memcpy(view, &probe, sizeof probe);
+            UnmapViewOfFile(view);
+        }
+        if (mapping)
+            CloseHandle(mapping);
+        if (HANDLE done = OpenEventW(EVENT_MODIFY_STATE, FALSE, L"Local\\RedarDriveProbeDone")) {
+            SetEvent(done);
+            CloseHandle(done);
+        }
+        msg->message = WM_NULL;
+    }
+    return CallNextHookEx(nullptr, code, wp, lp);
+}

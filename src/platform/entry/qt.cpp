@@ -1,4 +1,5 @@
 // The program's entry: the window system up, then the program's own WINMAIN.
+#include "platform/qt/cmdline.h"
 #include "platform/qt/instance.h"
 #include "platform/win.h"
 

@@ -61,6 +61,7 @@ std::string CommandLine()
 
 int WINAPI WinMain(HINSTANCE inst, HINSTANCE, LPSTR, int show)
 {
+    SearchSystemLibrariesOnly();
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
     // The editor that owns this mutex is the running one; it owns it from

@@ -1,6 +1,6 @@
 #include "platform/qt/codepage.h"
 
-#include "files/cp1252.h"
+#include "text/cp1252.h"
 
 #include <cstring>
 

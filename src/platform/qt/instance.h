@@ -14,10 +14,3 @@ HINSTANCE StartInstanceGuard();
 // running program's window (WM_COPYDATA goes over to that program); false
 // for any other window.
 bool WindowMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
-
-// The command line as WinMain has it, from main's argc and argv once Qt has
-// taken its own options: the game given (a file manager's "Open with", a
-// file dropped on the program) as its absolute path in the program's code
-// page, in quotes; empty without one, or for a path the page cannot hold,
-// which is told in a message first.
-std::string CommandLineOf(int argc, char** argv);

@@ -179,13 +179,32 @@ struct Running {
     const char* name;
     const DlgTemplate* templ;
     IAccPropServices* names = nullptr; // while names are annotated
+    bool com = false;                  // COM initialised for them, to be uninitialised with them
 };
+
+// The COM library, loaded at the first dialog that needs it.
+HMODULE Ole()
+{
+    static HMODULE ole = SystemLibrary("ole32.dll");
+    return ole;
+}
+
+// Its CoUninitialize.
+using UninitFn = void(WINAPI*)();
+UninitFn Uninit()
+{
+    static const UninitFn uninit =
+        Ole() ? reinterpret_cast<UninitFn>(reinterpret_cast<void*>(GetProcAddress(Ole(), "CoUninitialize"))) : nullptr;
+    return uninit;
+}
 
 // Screen readers name an edit box or list after the static text just
 // before it in the window order, which the templates keep. One labelled
 // otherwise (by a check box) or not at all gets its name, the same one the
 // Linux edition gives, by Active Accessibility's dynamic annotation. COM is
-// loaded only for a dialog that needs it.
+// loaded only for a dialog that needs it, and initialised for the thread
+// only while that dialog is up: each initialisation that succeeds (S_OK, or
+// S_FALSE when it already was) is undone once, when the names go.
 void AnnotateNames(HWND dlg, Running* running)
 {
     const DlgTemplate& t = *running->templ;
@@ -197,18 +216,24 @@ void AnnotateNames(HWND dlg, Running* running)
     }
     if (unnamed.empty())
         return;
-    static HMODULE ole = SystemLibrary("ole32.dll");
+    HMODULE ole = Ole();
     using Init = HRESULT(WINAPI*)(void*, DWORD);
     using Create = HRESULT(WINAPI*)(REFCLSID, IUnknown*, DWORD, REFIID, void**);
     const auto init = ole ? reinterpret_cast<Init>(reinterpret_cast<void*>(GetProcAddress(ole, "CoInitializeEx"))) : nullptr;
     const auto create = ole ? reinterpret_cast<Create>(reinterpret_cast<void*>(GetProcAddress(ole, "CoCreateInstance"))) : nullptr;
-    if (!init || !create)
+    if (!init || !create || !Uninit())
         return;
-    init(nullptr, COINIT_APARTMENTTHREADED);
+    // (RPC_E_CHANGED_MODE: the thread is in COM already, in another mode,
+    // and stays as it is.)
+    const bool com = SUCCEEDED(init(nullptr, COINIT_APARTMENTTHREADED));
     IAccPropServices* services = nullptr;
     if (FAILED(create(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices,
-                      reinterpret_cast<void**>(&services))) || !services)
+                      reinterpret_cast<void**>(&services))) || !services) {
+        if (com)
+            Uninit()();
         return;
+    }
+    running->com = com;
     for (const DlgControl* c : unnamed) {
         const std::string name = SpokenName(t, *c);
         wchar_t wide[256];
@@ -230,6 +255,9 @@ void ClearNames(HWND dlg, Running* running)
             running->names->ClearHwndProps(GetDlgItem(dlg, c.id), static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, &name, 1);
     running->names->Release();
     running->names = nullptr;
+    if (running->com)
+        Uninit()();
+    running->com = false;
 }
 
 void SetProgramIcon(HWND dlg)

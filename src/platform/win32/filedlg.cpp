@@ -2,8 +2,7 @@
 // form with room for any path, so that a path the caller cannot take is
 // refused with a message instead of failing as if the player had
 // cancelled: one too long for the caller's buffer, or one with a character
-// the system's ANSI code page cannot hold (the program's 8-bit text would
-// get a '?' there, and the file would then be "not found").
+// the system's ANSI code page cannot hold (platform/win32/codepage.cpp).
 #include "platform/pathtext.h"
 #include "platform/win.h"
 
@@ -41,79 +40,7 @@ std::wstring Wide(const char* text, int length = -1)
     return out;
 }
 
-std::string Utf8(const wchar_t* text, int length)
-{
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, length, out.data(), n, nullptr, nullptr);
-    return out;
-}
-
-void Tell(HWND owner, const std::string& utf8)
-{
-    const std::wstring text = [&] {
-        const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, nullptr, 0);
-        std::wstring w(static_cast<size_t>(n), L'\0');
-        MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, w.data(), n);
-        return w;
-    }();
-    MessageBoxW(owner, text.c_str(), L"Error", MB_OK | MB_ICONEXCLAMATION);
-}
-
 } // namespace
-
-namespace {
-
-// Whether the wide text comes back the same from the ANSI code page: a
-// character the page lacks comes back as its default character or as a
-// look-alike letter.
-bool ComesBack(const wchar_t* text, int length, std::string* ansi)
-{
-    BOOL lost = FALSE;
-    const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text, length, nullptr, 0, nullptr, &lost);
-    if (n <= 0 || lost)
-        return false;
-    ansi->assign(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text, length, ansi->data(), n, nullptr, &lost);
-    const int back = MultiByteToWideChar(CP_ACP, 0, ansi->data(), n, nullptr, 0);
-    std::wstring again(static_cast<size_t>(back), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, ansi->data(), n, again.data(), back);
-    const std::wstring given = length < 0 ? std::wstring(text) + L'\0' : std::wstring(text, static_cast<size_t>(length));
-    return !lost && again == given;
-}
-
-} // namespace
-
-bool ToAnsiExactly(const wchar_t* text, int length, std::string* out, std::string* unusable)
-{
-    out->clear();
-    if (length == 0)
-        return true;
-    if (ComesBack(text, length, out)) {
-        if (length < 0 && !out->empty())
-            out->pop_back();
-        return true;
-    }
-    if (unusable) {
-        unusable->clear();
-        const int size = length < 0 ? static_cast<int>(std::wcslen(text)) : length;
-        for (int i = 0; i < size; ++i) {
-            const int pair = (text[i] >= 0xD800 && text[i] < 0xDC00 && i + 1 < size) ? 2 : 1;
-            std::string one;
-            if (!ComesBack(text + i, pair, &one)) {
-                *unusable = Utf8(text + i, pair);
-                break;
-            }
-            i += pair - 1;
-        }
-    }
-    return false;
-}
-
-void TellUnusablePath(HWND owner, const wchar_t* path, const std::string& character)
-{
-    Tell(owner, UnusablePathText(Utf8(path, -1).c_str(), character));
-}
 
 BOOL GetOpenFileName(OPENFILENAMEA* ofn)
 {
@@ -182,20 +109,4 @@ BOOL GetOpenFileName(OPENFILENAMEA* ofn)
         }
         return TRUE;
     }
-}
-
-bool DropIsUsable(HWND dlg, HDROP drop)
-{
-    const UINT length = DragQueryFileW(drop, 0, nullptr, 0);
-    if (length == 0)
-        return true;
-    std::wstring path(length + 1, L'\0');
-    DragQueryFileW(drop, 0, path.data(), length + 1);
-    path.resize(length);
-    std::string ansi, unusable;
-    if (ToAnsiExactly(path.c_str(), -1, &ansi, &unusable))
-        return true;
-    DragFinish(drop);
-    TellUnusablePath(dlg, path.c_str(), unusable);
-    return false;
 }

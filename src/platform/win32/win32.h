@@ -40,14 +40,26 @@ INT_PTR DialogBoxParam(HINSTANCE inst, const char* templ, HWND owner, DLGPROC pr
 // same folder, instead of failing as if cancelled.
 BOOL GetOpenFileName(OPENFILENAMEA* ofn);
 
+// ---- the code page of the program's 8-bit text (codepage.cpp) ---------------
+
 // The wide text (length characters, -1 up to its zero) in the ANSI code
 // page in *out; false when it holds a character the page cannot hold, the
 // first of which is then given in *unusable (UTF-8, when asked for).
 #include <string>
 bool ToAnsiExactly(const wchar_t* text, int length, std::string* out, std::string* unusable);
+// The same in code page codePage (1252, 1250, 932, 65001 for UTF-8, ...),
+// converted by convert (the system's WideCharToMultiByte unless told).
+using WideToBytes = int(WINAPI*)(UINT, DWORD, LPCWCH, int, LPSTR, int, LPCCH, LPBOOL);
+bool ToCodePageExactly(UINT codePage, const wchar_t* text, int length, std::string* out, std::string* unusable,
+                       WideToBytes convert = ::WideCharToMultiByte);
 // Tells the player, in a message box owned by owner, that path cannot be
 // used for the character given (UTF-8).
 void TellUnusablePath(HWND owner, const wchar_t* path, const std::string& character);
+// The file's name within path (in code page codePage): what follows the
+// last '\', '/' or ':' that is a character of its own (BaseName's rule).
+const char* BaseNameIn(UINT codePage, const char* path);
+
+// ---- files dropped on a window (drop.cpp) ------------------------------------
 
 // Files dropped on a window: the shell's calls, loaded from the system's
 // shell library at their first use (the library and what it pulls in would
@@ -64,7 +76,7 @@ void DragFinish(HDROP drop);
 // character the code page cannot hold.
 bool DropIsUsable(HWND dlg, HDROP drop);
 
-// ---- the end of the desktop session -----------------------------------------
+// ---- the end of the desktop session (session.cpp) ----------------------------
 
 // Windows asks no program to talk to the player while the session ends: a
 // program that must keep it from ending refuses WM_QUERYENDSESSION and gives
@@ -77,6 +89,12 @@ inline BOOL MayAskAtEndSession(LPARAM)
 // system's wide form.
 BOOL ShutdownBlockReasonCreate(HWND wnd, const char* reason);
 
+// ---- system libraries (libraries.cpp) ----------------------------------------
+
+// Before anything else runs: the libraries the system loads for the
+// program's own (and what those pull in) are searched in the system folder
+// only, never in the program's folder.
+void SearchSystemLibrariesOnly();
 // A system library loaded when it is first needed, from the system folder
 // only, never from beside the program; null when it cannot be loaded.
 HMODULE SystemLibrary(const char* name);

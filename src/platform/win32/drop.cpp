@@ -1,35 +1,10 @@
-// The Windows layer's own helpers around the system: the session-end reason
-// in the program's 8-bit text, system libraries loaded on first use, and the
-// few calls of the shell's library the program makes, loaded only when a
-// game comes from outside (the library and what it pulls in would slow
-// every start).
+// Files dropped on a window: the few calls of the shell's library the
+// program makes, loaded only when a game comes from outside (the library
+// and what it pulls in would slow every start), and the check of the
+// dropped path's characters.
 #include "platform/win.h"
 
 #include <string>
-
-BOOL ShutdownBlockReasonCreate(HWND wnd, const char* reason)
-{
-    wchar_t wide[256];
-    if (!MultiByteToWideChar(CP_ACP, 0, reason, -1, wide, 256))
-        return FALSE;
-    return ::ShutdownBlockReasonCreate(wnd, wide);
-}
-
-HMODULE SystemLibrary(const char* name)
-{
-    char dir[MAX_PATH];
-    const UINT n = GetSystemDirectoryA(dir, MAX_PATH);
-    if (n == 0 || n >= MAX_PATH)
-        return nullptr;
-    const std::string path = std::string(dir, n) + "\\" + name;
-    return LoadLibraryA(path.c_str());
-}
-
-FARPROC ShellProc(const char* name)
-{
-    static HMODULE dll = SystemLibrary("shell32.dll");
-    return dll ? GetProcAddress(dll, name) : nullptr;
-}
 
 // A window with WS_EX_ACCEPTFILES takes files dropped on it, which is all
 // the shell's DragAcceptFiles does.
@@ -59,4 +34,20 @@ void DragFinish(HDROP drop)
     static const Finish finish = ShellFunction<Finish>("DragFinish");
     if (finish)
         finish(drop);
+}
+
+bool DropIsUsable(HWND dlg, HDROP drop)
+{
+    const UINT length = DragQueryFileW(drop, 0, nullptr, 0);
+    if (length == 0)
+        return true;
+    std::wstring path(length + 1, L'\0');
+    DragQueryFileW(drop, 0, path.data(), length + 1);
+    path.resize(length);
+    std::string ansi, unusable;
+    if (ToAnsiExactly(path.c_str(), -1, &ansi, &unusable))
+        return true;
+    DragFinish(drop);
+    TellUnusablePath(dlg, path.c_str(), unusable);
+    return false;
 }

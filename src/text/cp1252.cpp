@@ -1,4 +1,4 @@
-#include "files/cp1252.h"
+#include "text/cp1252.h"
 
 namespace {
 
