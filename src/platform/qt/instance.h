@@ -14,6 +14,11 @@ HINSTANCE StartInstanceGuard();
 // running program's window (WM_COPYDATA goes over to that program); false
 // for any other window.
 bool WindowMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
+// The program's own main window, once created; null before.
+HWND MainWindow();
+// WindowMessage for the running program's window (FindWindow); false for
+// any other window.
+bool RemoteMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
 
 // The command line as WinMain has it, from main's argc and argv once Qt has
 // taken its own options: the game given (a file manager's "Open with", a
