@@ -48,14 +48,65 @@ QWidget* remoteWindow = nullptr;
 bool remoteRunning = false;
 int remoteSocket = -1;
 
-// The running program's socket: "redar-<uid>-<hash of the program's
-// folder>" in the temporary folder (TMPDIR, else /tmp).
+// The folder that holds the running program's socket and lock: one that
+// this user alone may enter. $XDG_RUNTIME_DIR when it is one (the user's
+// own, mode 0700, not a link); else "redar-<uid>" in the temporary folder
+// (TMPDIR, else /tmp), made 0700 and checked in the same way before use,
+// since anyone may have made it first. Its path, empty when there is no
+// such folder: then this program runs alone.
+//
+// PrivateFolder: whether path is a folder of this user's that no other
+// user may enter or write.
+bool PrivateFolder(const QByteArray& path)
+{
+    // O_NOFOLLOW: a link in place of the folder is refused, not followed.
+    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    const bool own = fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 077) == 0;
+    ::close(fd);
+    return own;
+}
+
+QByteArray InstanceFolder()
+{
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (runtime.startsWith('/') && PrivateFolder(runtime))
+        return QFile::encodeName(QDir::cleanPath(QFile::decodeName(runtime)));
+    const QByteArray temp = QFile::encodeName(QDir::cleanPath(QDir::tempPath())) + "/redar-" +
+                            QByteArray::number(static_cast<qulonglong>(getuid()));
+    if (::mkdir(temp.constData(), S_IRWXU) != 0 && errno != EEXIST)
+        return QByteArray();
+    return PrivateFolder(temp) ? temp : QByteArray();
+}
+
+// The running program's socket in that folder: "redar-<hash of the
+// program's folder>"; the lock lies beside it. Empty without the folder.
 QByteArray ServerPath()
 {
+    const QByteArray folder = InstanceFolder();
+    if (folder.isEmpty())
+        return QByteArray();
     const QByteArray where = QCoreApplication::applicationDirPath().toUtf8();
     const QByteArray hash = QCryptographicHash::hash(where, QCryptographicHash::Sha1).toHex().left(16);
-    const QString name = QStringLiteral("redar-%1-%2").arg(getuid()).arg(QString::fromLatin1(hash));
-    return QFile::encodeName(QDir::cleanPath(QDir::tempPath()) + QLatin1Char('/') + name);
+    return folder + "/redar-" + hash;
+}
+
+// Whether the other end of the connected socket fd runs as this user.
+bool PeerIsThisUser(int fd)
+{
+    ucred cred{};
+    socklen_t size = sizeof cred;
+    return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &size) == 0 && size == sizeof cred &&
+           cred.uid == getuid();
+}
+
+// Whether path is a socket of this user's (not a link, nor a plain file).
+bool OwnSocketAt(const QByteArray& path)
+{
+    struct stat st;
+    return ::lstat(path.constData(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == getuid();
 }
 
 // A Unix socket address for path; false when the path does not fit.
@@ -77,9 +128,11 @@ qint64 MillisecondsNow()
 }
 
 // Connects to the running program's socket within timeout ms; the socket,
-// or -1 when no program answers there. With starting, the program that
-// holds the lock may not listen yet: a socket file that is missing or
-// left behind does not end the wait.
+// or -1 when no program of this user's answers there. A socket not of this
+// user's is never connected to, and a listener that turns out to run as
+// another user is left at once. With starting, the program that holds the
+// lock may not listen yet: a socket file that is missing, left behind or
+// still to be replaced does not end the wait.
 int ConnectTo(const QByteArray& path, int timeout, bool starting = false)
 {
     sockaddr_un addr;
@@ -87,13 +140,20 @@ int ConnectTo(const QByteArray& path, int timeout, bool starting = false)
         return -1;
     const qint64 until = MillisecondsNow() + timeout;
     for (;;) {
-        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-        if (fd < 0)
-            return -1;
-        if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0)
-            return fd;
-        const int err = errno;
-        ::close(fd);
+        int err = ENOENT;
+        if (OwnSocketAt(path)) {
+            const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+            if (fd < 0)
+                return -1;
+            if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0) {
+                if (PeerIsThisUser(fd))
+                    return fd;
+                ::close(fd);
+                return -1;
+            }
+            err = errno;
+            ::close(fd);
+        }
         // A listener whose queue is full: try again until the time is up.
         const bool again = err == EAGAIN || err == EINTR || (starting && (err == ENOENT || err == ECONNREFUSED));
         if (!again || MillisecondsNow() >= until)
@@ -170,6 +230,11 @@ private:
                     continue;
                 return;
             }
+            // Only this user's programs are heard.
+            if (!PeerIsThisUser(peer)) {
+                ::close(peer);
+                continue;
+            }
             auto* p = new Peer(peer, this);
             peers_.push_back(p);
             connect(&p->notifier, &QSocketNotifier::activated, this, [this, p] { readFrom(p); });
@@ -242,32 +307,32 @@ private:
     std::vector<Peer*> peers_;
 };
 
-// Listens at path: the socket is made in a folder of its own that only this
-// user can enter, given the user's access alone, and then moved to path
-// (over a socket left behind by a program that ended without removing it).
-// The listening socket, or -1.
+// Listens at path, in this user's own folder, while holding the lock: what
+// stands at path is left from an earlier run (a socket of a program that
+// ended without removing it, or any other file), and the socket replaces
+// it. The socket is made under a name of its own beside path and then
+// moved there, so a later start never finds a socket that does not listen
+// yet. The listening socket, or -1.
 int ListenAt(const QByteArray& path)
 {
     sockaddr_un addr;
     if (!AddressOf(path, &addr))
         return -1;
-    const qsizetype slash = path.lastIndexOf('/');
-    QByteArray folder = path.left(slash + 1) + "redar-XXXXXX";
-    if (!mkdtemp(folder.data()))
-        return -1;
-    const QByteArray made = folder + "/s";
+    const QByteArray made = path + '.' + QByteArray::number(static_cast<qlonglong>(getpid()));
     sockaddr_un madeAddr;
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    bool ok = fd >= 0 && AddressOf(made, &madeAddr) &&
-              ::bind(fd, reinterpret_cast<const sockaddr*>(&madeAddr), sizeof madeAddr) == 0 &&
-              ::chmod(made.constData(), S_IRWXU) == 0 && ::rename(made.constData(), path.constData()) == 0;
-    if (ok && ::listen(fd, 50) != 0) {
-        ::unlink(path.constData());
-        ok = false;
-    }
+    if (!AddressOf(made, &madeAddr))
+        return -1;
     ::unlink(made.constData());
-    ::rmdir(folder.constData());
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    bool ok = fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&madeAddr), sizeof madeAddr) == 0 &&
+              ::chmod(made.constData(), S_IRUSR | S_IWUSR) == 0 && ::listen(fd, 50) == 0;
+    if (ok && ::rename(made.constData(), path.constData()) != 0) {
+        // A folder at path (rename replaces anything else): an empty one
+        // goes; one with files in it is left, and nobody listens.
+        ok = ::rmdir(path.constData()) == 0 && ::rename(made.constData(), path.constData()) == 0;
+    }
     if (!ok) {
+        ::unlink(made.constData());
         if (fd >= 0)
             ::close(fd);
         return -1;
@@ -280,42 +345,39 @@ int ListenAt(const QByteArray& path)
 HINSTANCE StartInstanceGuard()
 {
     const QByteArray path = ServerPath();
+    if (path.isEmpty())
+        return nullptr;
     // The running program is the one that holds the lock on a file beside
     // the socket; the system lets it go when that program ends, however it
     // ends. So two programs started at the same moment never both listen,
-    // and no program removes a socket it does not own.
+    // and no program removes a socket that another one listens on.
     const int lock = ::open((path + ".lock").constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     struct stat st;
     const bool usable = lock >= 0 && fstat(lock, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == getuid();
-    if (usable) {
-        if (flock(lock, LOCK_EX | LOCK_NB) == 0) {
-            // Nobody runs: a socket at path is one left behind.
-            const int fd = ListenAt(path);
-            if (fd >= 0) {
-                new InstanceServer(fd, path, lock, qApp);
-                return nullptr;
-            }
+    if (!usable) {
+        // A lock not of this user's, in this user's own folder (only the
+        // system's administrator could put one there): nothing in the
+        // folder is trusted, and this program runs alone.
+        if (lock >= 0)
             ::close(lock);
-            return nullptr;
-        }
-        ::close(lock);
-        remoteRunning = true;
-        remoteSocket = ConnectTo(path, 5000, true);
-        return reinterpret_cast<HINSTANCE>(1);
+        return nullptr;
     }
-    if (lock >= 0)
-        ::close(lock);
-    // A lock file not of this user's own is in the way: the socket alone tells.
-    const int socket = ConnectTo(path, 500);
-    if (socket >= 0) {
-        remoteRunning = true;
-        remoteSocket = socket;
-        return reinterpret_cast<HINSTANCE>(1);
+    if (flock(lock, LOCK_EX | LOCK_NB) == 0) {
+        // Nobody runs: whatever stands at path is left from an earlier run.
+        // Should the socket not be made, this program still holds the lock:
+        // it is the one that runs, and a later start finds it running but
+        // gets no answer to its hand-over, rather than open the game a
+        // second time.
+        const int fd = ListenAt(path);
+        if (fd >= 0)
+            new InstanceServer(fd, path, lock, qApp);
+        // (Else the lock stays open, and held, to the end of the run.)
+        return nullptr;
     }
-    const int fd = ListenAt(path);
-    if (fd >= 0)
-        new InstanceServer(fd, path, -1, qApp);
-    return nullptr;
+    ::close(lock);
+    remoteRunning = true;
+    remoteSocket = ConnectTo(path, 5000, true);
+    return reinterpret_cast<HINSTANCE>(1);
 }
 
 HWND FindWindow(const char*, const char*)
