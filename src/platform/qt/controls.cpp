@@ -180,12 +180,17 @@ LRESULT SendMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
     return result;
 }
 
-LRESULT SendMessageTimeout(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT, UINT, DWORD_PTR* result)
+LRESULT SendMessageTimeout(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT, UINT timeout, DWORD_PTR* result)
 {
-    const LRESULT answer = SendMessage(wnd, msg, wParam, lParam);
+    // The running program's window answers through its socket, within the
+    // time; every window of this program's own answers at once.
+    LRESULT answer = 0;
+    bool answered = true;
+    if (!RemoteMessage(wnd, msg, wParam, lParam, timeout, &answer, &answered))
+        answer = SendMessage(wnd, msg, wParam, lParam);
     if (result)
-        *result = static_cast<DWORD_PTR>(answer);
-    return TRUE;
+        *result = answered ? static_cast<DWORD_PTR>(answer) : 0;
+    return answered ? TRUE : FALSE;
 }
 
 LRESULT SendDlgItemMessage(HWND dlg, int id, UINT msg, WPARAM wParam, LPARAM lParam)

@@ -186,6 +186,37 @@ bool SendAll(int fd, const char* data, size_t size, int timeout)
     return true;
 }
 
+// Reads one line (without its '\n') from the non-blocking socket fd within
+// timeout ms; false when none came in time or the other end went.
+bool ReadLine(int fd, QByteArray* line, int timeout)
+{
+    const qint64 until = MillisecondsNow() + timeout;
+    line->clear();
+    for (;;) {
+        char c;
+        const ssize_t n = ::read(fd, &c, 1);
+        if (n == 1) {
+            if (c == '\n')
+                return true;
+            if (line->size() >= 64)
+                return false;
+            line->append(c);
+            continue;
+        }
+        if (n == 0)
+            return false;
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN)
+            return false;
+        const qint64 left = until - MillisecondsNow();
+        if (left <= 0)
+            return false;
+        pollfd p{fd, POLLIN, 0};
+        poll(&p, 1, static_cast<int>(left));
+    }
+}
+
 // The most WM_COPYDATA carries from one program to the other.
 constexpr qsizetype kMaxCopy = 65536;
 
@@ -267,7 +298,9 @@ private:
 
     // Carries out the whole requests at the start of what p sent: "front\n"
     // brings the dialog forward; "copy <data> <length>\n" and that many
-    // bytes come to the main window as WM_COPYDATA. false on anything else.
+    // bytes come to the main window as WM_COPYDATA, and what its procedure
+    // answers goes back as "answer <result>\n" (FALSE before there is a main
+    // window). false on anything else.
     bool takeRequests(Peer* p)
     {
         for (;;) {
@@ -291,12 +324,15 @@ private:
                 return true;
             QByteArray bytes = p->got.mid(end + 1, length);
             p->got.remove(0, end + 1 + length);
+            LRESULT answer = FALSE;
             if (HWND main = MainWindow()) {
                 COPYDATASTRUCT copy = {static_cast<ULONG_PTR>(data), static_cast<DWORD>(bytes.size()),
                                        bytes.data()};
-                LRESULT answer = 0;
                 WindowMessage(main, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy), &answer);
             }
+            const QByteArray reply = "answer " + QByteArray::number(static_cast<qlonglong>(answer)) + '\n';
+            if (!SendAll(p->fd, reply.constData(), static_cast<size_t>(reply.size()), 1000))
+                return false;
         }
     }
 
@@ -407,18 +443,33 @@ BOOL SetForegroundWindow(HWND wnd)
     return TRUE;
 }
 
-bool RemoteMessage(HWND wnd, UINT msg, WPARAM, LPARAM lParam, LRESULT* result)
+bool RemoteMessage(HWND wnd, UINT msg, WPARAM, LPARAM lParam, UINT timeout, LRESULT* result, bool* answered)
 {
     if (!wnd || wnd != remoteWindow)
         return false;
-    // Of the running program's messages only WM_COPYDATA goes over.
-    *result = FALSE;
+    // Of the running program's messages only WM_COPYDATA goes over; the
+    // answer of that program's main window comes back.
+    *result = 0;
+    *answered = false;
     const auto* copy = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
     if (msg != WM_COPYDATA || !copy || remoteSocket < 0 || copy->cbData > kMaxCopy || (copy->cbData && !copy->lpData))
         return true;
     const QByteArray request = "copy " + QByteArray::number(static_cast<qulonglong>(copy->dwData)) + ' ' +
                                QByteArray::number(copy->cbData) + '\n' +
                                QByteArray(static_cast<const char*>(copy->lpData), copy->cbData);
-    *result = SendAll(remoteSocket, request.constData(), static_cast<size_t>(request.size()), 5000) ? TRUE : FALSE;
+    const qint64 until = MillisecondsNow() + timeout;
+    if (!SendAll(remoteSocket, request.constData(), static_cast<size_t>(request.size()), static_cast<int>(timeout)))
+        return true;
+    QByteArray line;
+    const qint64 left = until - MillisecondsNow();
+    if (left <= 0 || !ReadLine(remoteSocket, &line, static_cast<int>(left)))
+        return true;
+    const QList<QByteArray> words = line.split(' ');
+    bool ok = false;
+    const qlonglong answer = words.size() == 2 && words[0] == "answer" ? words[1].toLongLong(&ok) : 0;
+    if (ok) {
+        *result = static_cast<LRESULT>(answer);
+        *answered = true;
+    }
     return true;
 }

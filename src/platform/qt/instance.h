@@ -16,9 +16,11 @@ HINSTANCE StartInstanceGuard();
 bool WindowMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
 // The program's own main window, once created; null before.
 HWND MainWindow();
-// WindowMessage for the running program's window (FindWindow); false for
-// any other window.
-bool RemoteMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
+// WindowMessage for the running program's window (FindWindow): WM_COPYDATA
+// goes over to that program, whose main window's answer comes back within
+// timeout ms. *answered tells whether it came in time; *result is the
+// answer, 0 without one. false for any other window.
+bool RemoteMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT timeout, LRESULT* result, bool* answered);
 
 // The command line as WinMain has it, from main's argc and argv once Qt has
 // taken its own options: the game given (a file manager's "Open with", a

@@ -162,7 +162,8 @@ bool WindowMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* re
         *result = mainProc(wnd, msg, wParam, lParam);
         return true;
     }
-    return RemoteMessage(wnd, msg, wParam, lParam, result);
+    bool answered = false;
+    return RemoteMessage(wnd, msg, wParam, lParam, 5000, result, &answered);
 }
 
 HWND GetLastActivePopup(HWND wnd)
