@@ -19,6 +19,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -419,6 +420,9 @@ enum class Foreign {
     Folder,
     // In the user's own folder, a lock and a socket of the other account's.
     LockInOwnFolder,
+    // In the user's own folder, the user's own lock and socket file, but
+    // the other account holds the lock and listens on the socket.
+    ListenerInOwnFolder,
     // A runtime folder (XDG_RUNTIME_DIR) of the other account's.
     RuntimeFolder,
     // The user's own file, not a socket, at the socket's name in the
@@ -716,18 +720,25 @@ private slots:
     {
         QTest::addColumn<int>("foreign");
         QTest::addColumn<bool>("handsOver");
-        QTest::newRow("foreign lock and socket") << int(Foreign::LockAndSocket) << true;
-        QTest::newRow("foreign socket") << int(Foreign::Socket) << true;
-        QTest::newRow("plain file at its name") << int(Foreign::PlainFile) << true;
-        QTest::newRow("foreign runtime folder") << int(Foreign::RuntimeFolder) << true;
-        QTest::newRow("own plain file at its name") << int(Foreign::OwnPlainFile) << true;
-        QTest::newRow("foreign folder") << int(Foreign::Folder) << false;
-        QTest::newRow("foreign lock in own folder") << int(Foreign::LockInOwnFolder) << false;
+        // What the other account's listener got: one entry per connection.
+        QTest::addColumn<QStringList>("heard");
+        QTest::newRow("foreign lock and socket") << int(Foreign::LockAndSocket) << true << QStringList();
+        QTest::newRow("foreign socket") << int(Foreign::Socket) << true << QStringList();
+        QTest::newRow("plain file at its name") << int(Foreign::PlainFile) << true << QStringList();
+        QTest::newRow("foreign runtime folder") << int(Foreign::RuntimeFolder) << true << QStringList();
+        QTest::newRow("own plain file at its name") << int(Foreign::OwnPlainFile) << true << QStringList();
+        QTest::newRow("foreign folder") << int(Foreign::Folder) << false << QStringList();
+        QTest::newRow("foreign lock in own folder") << int(Foreign::LockInOwnFolder) << false << QStringList();
+        // Only a connection tells whose program listens: it is left at once,
+        // with nothing sent.
+        QTest::newRow("foreign listener in own folder")
+            << int(Foreign::ListenerInOwnFolder) << false << QStringList{QString()};
     }
     void anotherAccount()
     {
         QFETCH(int, foreign);
         QFETCH(bool, handsOver);
+        QFETCH(QStringList, heard);
         if (getuid() != 0)
             QSKIP("needs root: the other account's files are made as root, and the editor runs as nobody (setpriv)");
         const QString setpriv = QStandardPaths::findExecutable("setpriv");
@@ -776,6 +787,11 @@ private slots:
                    ::chown(QFile::encodeName(own).constData(), nobody, nobody) == 0;
         };
         ForeignListener listener;
+        int heldLock = -1;
+        const auto unlock = qScopeGuard([&] {
+            if (heldLock >= 0)
+                ::close(heldLock);
+        });
         switch (Foreign(foreign)) {
         case Foreign::LockAndSocket:
             QVERIFY(makeFile(flat + ".lock"));
@@ -797,6 +813,16 @@ private slots:
             QVERIFY(makeOwnFolder());
             QVERIFY(makeFile(inOwn + ".lock"));
             QVERIFY(listener.listenAt(inOwn));
+            break;
+        case Foreign::ListenerInOwnFolder:
+            QVERIFY(makeOwnFolder());
+            QVERIFY(makeFile(inOwn + ".lock"));
+            QCOMPARE(::chown(QFile::encodeName(inOwn + ".lock").constData(), nobody, nobody), 0);
+            heldLock = ::open(QFile::encodeName(inOwn + ".lock").constData(), O_RDWR | O_CLOEXEC);
+            QVERIFY(heldLock >= 0);
+            QCOMPARE(::flock(heldLock, LOCK_EX | LOCK_NB), 0);
+            QVERIFY(listener.listenAt(inOwn));
+            QCOMPARE(::chown(QFile::encodeName(inOwn).constData(), nobody, nobody), 0);
             break;
         case Foreign::RuntimeFolder:
             QVERIFY(QDir().mkpath(runtime));
@@ -842,7 +868,7 @@ private slots:
         QVERIFY(running.waitForFinished(60000));
         QCOMPARE(running.exitStatus(), QProcess::NormalExit);
         QVERIFY2(running.exitCode() == 0, running.readAllStandardError().constData());
-        QCOMPARE(listener.got(), QStringList());
+        QCOMPARE(listener.got(), heard);
     }
 
     // A second start while the editor runs ends at once with 0 and leaves

@@ -130,11 +130,12 @@ qint64 MillisecondsNow()
 // Connects to the running program's socket within timeout ms; the socket,
 // or -1 when no program of this user's answers there. A socket not of this
 // user's is never connected to, and a listener that turns out to run as
-// another user is left at once. With starting, the program that holds the
-// lock may not listen yet: a socket file that is missing, left behind or
-// still to be replaced does not end the wait.
-int ConnectTo(const QByteArray& path, int timeout, bool starting = false)
+// another user is left at once, with *foreign set. With starting, the
+// program that holds the lock may not listen yet: a socket file that is
+// missing, left behind or still to be replaced does not end the wait.
+int ConnectTo(const QByteArray& path, int timeout, bool starting, bool* foreign)
 {
+    *foreign = false;
     sockaddr_un addr;
     if (!AddressOf(path, &addr))
         return -1;
@@ -149,6 +150,7 @@ int ConnectTo(const QByteArray& path, int timeout, bool starting = false)
                 if (PeerIsThisUser(fd))
                     return fd;
                 ::close(fd);
+                *foreign = true;
                 return -1;
             }
             err = errno;
@@ -411,8 +413,14 @@ HINSTANCE StartInstanceGuard()
         return nullptr;
     }
     ::close(lock);
+    bool foreign = false;
+    const int socket = ConnectTo(path, 5000, true, &foreign);
+    // Another user's program listening on this user's socket: it is told
+    // nothing, and this program runs alone.
+    if (foreign)
+        return nullptr;
     remoteRunning = true;
-    remoteSocket = ConnectTo(path, 5000, true);
+    remoteSocket = socket;
     return reinterpret_cast<HINSTANCE>(1);
 }
 
