@@ -3,12 +3,20 @@
 // SendMessageTimeout; the running program's main window takes it, and what
 // its procedure answers is what SendMessageTimeout gives the later start, as
 // Windows gives it. This program is the running one; a copy of itself, run
-// as a child, is the later start.
+// as a child, is the later start. Another account is not heard.
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cstdio>
+#include <cstring>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include "platform/qt/instance.h"
 #include "platform/win.h"
@@ -46,6 +54,63 @@ int LaterStart()
                                             SMTO_ABORTIFHUNG, qEnvironmentVariableIntValue("INSTANCE_LATER"), &result);
     std::printf("%lld %llu\n", static_cast<long long>(sent), static_cast<unsigned long long>(result));
     return 0;
+}
+
+// The running program in a child (INSTANCE_SERVE): it takes hand-overs
+// until one comes, prints each it was handed and ends.
+LRESULT ServeProc(HWND, UINT msg, WPARAM, LPARAM lParam)
+{
+    if (msg != WM_COPYDATA)
+        return 0;
+    const auto* copy = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+    std::printf("%llu:%.*s\n", static_cast<unsigned long long>(copy->dwData), static_cast<int>(copy->cbData),
+                static_cast<const char*>(copy->lpData));
+    std::fflush(stdout);
+    QCoreApplication::quit();
+    return TRUE;
+}
+
+int Serve(QApplication& app)
+{
+    if (StartInstanceGuard())
+        return 90;
+    WNDCLASS cls = {};
+    cls.lpfnWndProc = ServeProc;
+    cls.lpszClassName = "Tvk Edit";
+    RegisterClass(&cls);
+    if (!CreateWindow("Tvk Edit", "Tvk Edit", 0, 1, 1, 1, 1, nullptr, nullptr, nullptr, nullptr))
+        return 91;
+    return app.exec();
+}
+
+// Where the running program of this test's folder listens, in runtime.
+QString SocketIn(const QString& runtime)
+{
+    const QByteArray where = QCoreApplication::applicationDirPath().toUtf8();
+    return runtime + "/redar-" +
+           QString::fromLatin1(QCryptographicHash::hash(where, QCryptographicHash::Sha1).toHex().left(16));
+}
+
+// Connects to the socket at path as this process's user, sends request and
+// reads what comes back until the other end closes.
+QByteArray SendAsThisUser(const QString& path, const QByteArray& request)
+{
+    const QByteArray name = QFile::encodeName(path);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, name.constData(), static_cast<size_t>(name.size()));
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0 || ::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0)
+        return "no connection";
+    QByteArray back;
+    if (::send(fd, request.constData(), static_cast<size_t>(request.size()), MSG_NOSIGNAL) == request.size()) {
+        char buf[256];
+        ssize_t n;
+        while ((n = ::read(fd, buf, sizeof buf)) > 0)
+            back.append(buf, n);
+    }
+    ::close(fd);
+    return back;
 }
 
 } // namespace
@@ -108,6 +173,61 @@ private slots:
         QCOMPARE(QString::fromLatin1(second.readAllStandardOutput().trimmed()), later);
         QTRY_COMPARE_WITH_TIMEOUT(handed, QByteArray("7:a game", 9), 20000);
     }
+
+    // The running program hears only its own user's programs: another
+    // account's connection (root's here, to an editor run as nobody) is
+    // closed at once, unanswered, and what it sent reaches no window; a
+    // later start of the user's own is answered after it.
+    void otherAccountNotHeard()
+    {
+        if (getuid() != 0)
+            QSKIP("needs root: the editor runs as nobody (setpriv), and root is the other account");
+        const QString setpriv = QStandardPaths::findExecutable("setpriv");
+        if (setpriv.isEmpty())
+            QSKIP("needs setpriv (util-linux) to run the editor as nobody");
+        const uid_t nobody = 65534;
+        const QString user = QString::number(nobody);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                      QFile::ReadOther | QFile::ExeOther));
+        const QString runtime = dir.path() + "/run";
+        const QString home = dir.path() + "/home";
+        for (const QString& d : {runtime, home}) {
+            QVERIFY(QDir().mkpath(d));
+            QCOMPARE(::chmod(QFile::encodeName(d).constData(), 0700), 0);
+            QCOMPARE(::chown(QFile::encodeName(d).constData(), nobody, nobody), 0);
+        }
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert("XDG_RUNTIME_DIR", runtime);
+        e.insert("HOME", home);
+        e.insert("XDG_CACHE_HOME", home + "/.cache");
+        e.insert("XDG_CONFIG_HOME", home + "/.config");
+        auto asNobody = [&](QProcess& p, const char* mode, const QString& value) {
+            QProcessEnvironment pe = e;
+            pe.insert(mode, value);
+            p.setProcessEnvironment(pe);
+            p.start(setpriv, {"--reuid=" + user, "--regid=" + user, "--clear-groups",
+                              QCoreApplication::applicationFilePath()});
+        };
+        QProcess running;
+        asNobody(running, "INSTANCE_SERVE", "1");
+        QVERIFY(running.waitForStarted());
+        const QString socket = SocketIn(runtime);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(socket).exists() || running.state() != QProcess::Running, 20000);
+        QVERIFY2(running.state() == QProcess::Running, running.readAllStandardError().constData());
+
+        QCOMPARE(SendAsThisUser(socket, QByteArray("copy 7 8\nforeign", 17) + '\0'), QByteArray());
+
+        QProcess later;
+        asNobody(later, "INSTANCE_LATER", "20000");
+        QVERIFY(later.waitForFinished(30000));
+        QVERIFY2(later.exitCode() == 0, later.readAllStandardError().constData());
+        QCOMPARE(QString::fromLatin1(later.readAllStandardOutput().trimmed()), QString("1 1"));
+        QVERIFY(running.waitForFinished(30000));
+        QCOMPARE(running.exitCode(), 0);
+        QCOMPARE(QString::fromLatin1(running.readAllStandardOutput()), QString::fromLatin1("7:a game", 8) + '\n');
+    }
 };
 
 int main(int argc, char** argv)
@@ -115,6 +235,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     if (qEnvironmentVariableIsSet("INSTANCE_LATER"))
         return LaterStart();
+    if (qEnvironmentVariableIsSet("INSTANCE_SERVE"))
+        return Serve(app);
     TestInstance test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
