@@ -83,10 +83,10 @@ int Serve(QApplication& app)
     return app.exec();
 }
 
-// Where the running program of this test's folder listens, in runtime.
-QString SocketIn(const QString& runtime)
+// Where the running program of the folder prog listens, in runtime.
+QString SocketIn(const QString& runtime, const QString& prog)
 {
-    const QByteArray where = QCoreApplication::applicationDirPath().toUtf8();
+    const QByteArray where = QFileInfo(prog).canonicalFilePath().toUtf8();
     return runtime + "/redar-" +
            QString::fromLatin1(QCryptographicHash::hash(where, QCryptographicHash::Sha1).toHex().left(16));
 }
@@ -191,6 +191,13 @@ private slots:
         QVERIFY(dir.isValid());
         QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                                       QFile::ReadOther | QFile::ExeOther));
+        // The editor, a copy of this program in a folder nobody may enter
+        // (the build's folder may be closed to other accounts).
+        const QString prog = dir.path() + "/prog";
+        QVERIFY(QDir().mkpath(prog));
+        QCOMPARE(::chmod(QFile::encodeName(prog).constData(), 0755), 0);
+        const QString exe = prog + "/test_instance";
+        QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), exe));
         const QString runtime = dir.path() + "/run";
         const QString home = dir.path() + "/home";
         for (const QString& d : {runtime, home}) {
@@ -207,13 +214,12 @@ private slots:
             QProcessEnvironment pe = e;
             pe.insert(mode, value);
             p.setProcessEnvironment(pe);
-            p.start(setpriv, {"--reuid=" + user, "--regid=" + user, "--clear-groups",
-                              QCoreApplication::applicationFilePath()});
+            p.start(setpriv, {"--reuid=" + user, "--regid=" + user, "--clear-groups", exe});
         };
         QProcess running;
         asNobody(running, "INSTANCE_SERVE", "1");
         QVERIFY(running.waitForStarted());
-        const QString socket = SocketIn(runtime);
+        const QString socket = SocketIn(runtime, prog);
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(socket).exists() || running.state() != QProcess::Running, 20000);
         QVERIFY2(running.state() == QProcess::Running, running.readAllStandardError().constData());
 
