@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "editfixture.h"
+#include "mainfixture.h"
 #include "editor/limits/limits.h"
 #include "editor/state.h"
 #include "editor/transport.h"
@@ -194,6 +195,40 @@ QWidget* ActiveControl(int id)
 {
     QWidget* dlg = QApplication::activeModalWidget();
     return dlg ? Control(dlg, id) : nullptr;
+}
+
+// ---- a list entry chosen without the pointer -----------------------------------
+
+// The ways in that assistive technology uses to choose a list entry: the
+// entry's own action ("Toggle", which switch access and voice control
+// offer) and the list's row selection (AT-SPI's Table addRowSelection).
+enum class Way { EntryToggle, TableRow };
+
+// Chooses row of list the way given, through the list's accessible
+// interface as the AT-SPI bridge would; false when that way is missing.
+bool ChooseByAccess(QWidget* list, int row, Way way)
+{
+    QAccessibleInterface* a = Access(list);
+    QAccessibleTableInterface* table = a ? a->tableInterface() : nullptr;
+    if (!table)
+        return false;
+    if (way == Way::TableRow)
+        return table->selectRow(row);
+    QAccessibleInterface* entry = table->cellAt(row, 0);
+    QAccessibleActionInterface* act = entry ? entry->actionInterface() : nullptr;
+    if (!act || !act->actionNames().contains(QAccessibleActionInterface::toggleAction()))
+        return false;
+    act->doAction(QAccessibleActionInterface::toggleAction());
+    return true;
+}
+
+// The texts of the boxes first to last of the active dialog.
+QStringList BoxTexts(Player& p, int first, int last)
+{
+    QStringList s;
+    for (int id = first; id <= last; ++id)
+        s << p.text(id);
+    return s;
 }
 
 } // namespace
@@ -611,6 +646,153 @@ private slots:
                 fx::Exit(p);
             else {
                 p.click(caption == "Transport" ? 2 : 1);
+                p.waitClosed();
+            }
+        });
+        QVERIFY2(err.isEmpty(), qPrintable(err));
+    }
+
+    // Every list's selection changed through the accessibility interface is
+    // told to the dialog as a click's is (LBN_SELCHANGE, once), by either
+    // way in; the program's own changes (LB_SETCURSEL, and entries put in or
+    // taken out around the selected one) are not told, as on Windows.
+    void listChosenByAccess_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<int>("list");
+        QTest::addColumn<int>("way");
+        const struct {
+            const char* dialog;
+            int list;
+            const char* name;
+        } lists[] = {{"Tarvok2", IDC_UNITS, "units"},
+                     {"Tarvok2", IDC_REPLACEMENTS, "replacements"},
+                     {"Transport", IDC_TRANS_LIST, "Transport"},
+                     {"Stat", IDC_STAT_LIST, "View Statistics"}};
+        for (const auto& l : lists) {
+            QTest::addRow("%s, entry's toggle", l.name) << l.dialog << l.list << int(Way::EntryToggle);
+            QTest::addRow("%s, list's row selection", l.name) << l.dialog << l.list << int(Way::TableRow);
+        }
+    }
+    void listChosenByAccess()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(int, list);
+        QFETCH(int, way);
+        DialogPtr dlg = Shown(dialog);
+        QVERIFY(dlg);
+        HWND box = GetDlgItem(dlg.get(), list);
+        QVERIFY(box);
+        for (const char* entry : {"zero", "one", "two", "three", "four"})
+            SendMessage(box, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry));
+        const QString told = QStringLiteral("%1/%2").arg(list).arg(LBN_SELCHANGE);
+        // Each step: the player's choice of a row (player) or the program's
+        // message with wParam arg; the row selected after it.
+        const struct {
+            const char* what;
+            bool player;
+            UINT msg;
+            int arg;
+            int row;
+        } steps[] = {
+            {"the program chooses", false, LB_SETCURSEL, 1, 1},
+            {"the player chooses", true, 0, 3, 3},
+            {"the program inserts before it", false, LB_INSERTSTRING, 0, 4},
+            {"the program deletes before it", false, LB_DELETESTRING, 0, 3},
+            {"the player chooses again", true, 0, 0, 0},
+            {"the program chooses again", false, LB_SETCURSEL, 2, 2},
+            {"the player chooses the last", true, 0, 4, 4},
+        };
+        for (const auto& s : steps) {
+            commands.clear();
+            if (s.player)
+                QVERIFY2(ChooseByAccess(box, s.arg, Way(way)), s.what);
+            else
+                SendMessage(box, s.msg, static_cast<WPARAM>(s.arg),
+                            s.msg == LB_INSERTSTRING ? reinterpret_cast<LPARAM>("new") : 0);
+            QVERIFY2(Settle(dlg.get()), s.what);
+            QVERIFY2(SendMessage(box, LB_GETCURSEL, 0, 0) == s.row, s.what);
+            QVERIFY2(commands.join(' ') == (s.player ? told : QString()),
+                     qPrintable(QStringLiteral("%1: [%2]").arg(s.what, commands.join(' '))));
+        }
+    }
+
+    // The dialog follows a list entry chosen through the accessibility
+    // interface as it follows a click on it: the main dialog's boxes show
+    // the chosen unit (and an edit goes to the unit it was made on), View
+    // Statistics' boxes show the chosen entry's statistics.
+    void boxesFollowAccess_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("way");
+        for (const char* caption : {"Operation Test - Axis", "View Statistics"}) {
+            QTest::addRow("%s, entry's toggle", caption) << caption << int(Way::EntryToggle);
+            QTest::addRow("%s, list's row selection", caption) << caption << int(Way::TableRow);
+        }
+    }
+    void boxesFollowAccess()
+    {
+        QFETCH(QString, caption);
+        QFETCH(int, way);
+        testenv::resetProgram();
+        // (A short folder name: paths hold at most 79 characters.)
+        const QString dir = testenv::freshDir(QStringLiteral("follow"));
+        const QString eqp = fx::WriteCatalogue(dir);
+        QVERIFY(LoadEQP(eqp.toLocal8Bit().constData()));
+        std::snprintf(szEqpName, sizeof szEqpName, "%s", eqp.toLocal8Bit().constData());
+        EQP = 1;
+        DefMax();
+        InitCoordLim();
+        const bool units = caption != "View Statistics";
+        // Units whose boxes differ row by row.
+        const QString game = testenv::writeFile(dir, QStringLiteral("game.sv1"), gen::MakeGame(mf::Game()));
+        const int list = units ? IDC_UNITS : IDC_STAT_LIST;
+        const int first = units ? IDC_EXPERIENCE : IDC_STAT_DATE;
+        const int last = units ? IDC_YCOORD : IDC_STAT_TT;
+        std::function<void()> program;
+        if (units)
+            program = [] { TvkEdit(nullptr); };
+        else
+            program = [] { View(nullptr); };
+
+        const QString err = Player::play(program, [&](Player& p) {
+            if (units)
+                fx::OpenGame(p, game);
+            else
+                p.waitDialog(caption);
+            PCHECK(p, p.count(list) >= 3);
+            // What a click on each of the first three rows shows.
+            QList<QStringList> clicked;
+            for (int row : {2, 1, 0}) {
+                p.select(list, row);
+                p.sync();
+                clicked.prepend(BoxTexts(p, first, last));
+            }
+            PCHECK(p, clicked[0] != clicked[1] && clicked[1] != clicked[2]);
+            auto choose = [&](int row) {
+                bool done = false;
+                p.onGui([&] { done = ChooseByAccess(ActiveControl(list), row, Way(way)); });
+                PCHECK(p, done);
+                p.sync();
+                PCOMPARE(p, p.current(list), row);
+            };
+            for (int row : {2, 1, 0, 2}) {
+                choose(row);
+                PCOMPARE(p, BoxTexts(p, first, last), clicked[row]);
+            }
+            if (units) {
+                // An edit made on the unit chosen so goes to that unit.
+                choose(1);
+                p.type(IDC_EXPERIENCE, "201");
+                choose(2);
+                PCOMPARE(p, BoxTexts(p, first, last), clicked[2]);
+                choose(1);
+                QStringList edited = clicked[1];
+                edited[0] = "201";
+                PCOMPARE(p, BoxTexts(p, first, last), edited);
+                fx::Exit(p);
+            } else {
+                p.click(IDOK);
                 p.waitClosed();
             }
         });

@@ -13,8 +13,17 @@
 #include <QProcess>
 #include <QtTest>
 #include <QRegularExpression>
+#include <QCryptographicHash>
+#include <QStandardPaths>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include "mainfixture.h"
 #include "text/cp1252.h"
@@ -213,6 +222,19 @@ void ExactPath(Player& p)
     p.click(IDOK);
 }
 
+// The running editor, started with STARTUP_FIRST: once its dialog is up the
+// file STARTUP_DIR/ready tells the test so; then the game a second start
+// hands over (STARTUP_CAPTION) comes up, nothing asked, as nothing was edited.
+void HandedOver(Player& p)
+{
+    p.waitDialog("Operation Test - Axis");
+    QFile ready(Env("STARTUP_DIR") + "/ready");
+    PCHECK(p, ready.open(QIODevice::WriteOnly));
+    ready.close();
+    p.waitDialog(Env("STARTUP_CAPTION"));
+    p.click(IDOK);
+}
+
 int PlayScript(QApplication& app, int argc, char** argv)
 {
     const QString name = Env("STARTUP_SCRIPT");
@@ -235,6 +257,8 @@ int PlayScript(QApplication& app, int argc, char** argv)
         script = Handed;
     else if (name == "exact-path")
         script = ExactPath;
+    else if (name == "handed-over")
+        script = HandedOver;
     if (!script) {
         std::fprintf(stderr, "SCRIPT FAILED: no script \"%s\"\n", qPrintable(name));
         return 99;
@@ -292,6 +316,20 @@ QByteArray Page(const QString& text)
     return Utf8ToCp1252(text.toUtf8().constData(), &out) ? QByteArray::fromStdString(out) : QByteArray("not in the page");
 }
 
+// The running editors answer later starts through a socket in a folder of
+// the user's own: the runtime folder, else "redar-<uid>" in the temporary
+// folder. A start given tmp as its temporary folder and no runtime folder
+// keeps its socket apart from every other run; this is where it lies.
+void PrivateSockets(QProcessEnvironment& e, const QString& tmp)
+{
+    e.insert("TMPDIR", tmp);
+    e.remove("XDG_RUNTIME_DIR");
+}
+QString SocketFolder(const QString& tmp)
+{
+    return tmp + "/redar-" + QString::number(getuid());
+}
+
 // A settings file naming eqp, with the default Max entries.
 void WriteSettings(const Install& in, const QString& eqp)
 {
@@ -311,7 +349,7 @@ QString RunCopy(const Install& in, const QString& script, const QStringList& env
     e.insert("STARTUP_SCRIPT", script);
     e.insert("STARTUP_DIR", in.root);
     // The running editor's socket and lock go into the test's folder.
-    e.insert("TMPDIR", in.root);
+    PrivateSockets(e, in.root);
     for (const QString& kv : env)
         e.insert(kv.section('=', 0, 0), kv.section('=', 1));
     proc.setProcessEnvironment(e);
@@ -351,6 +389,71 @@ Settings ReadSettings(const Install& in)
     ClearSettings();
     return s;
 }
+
+// A socket of another account's that anyone may connect to: whatever
+// connects to it is kept in the queue, for the test to look at afterwards.
+class ForeignListener {
+public:
+    ~ForeignListener()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    bool listenAt(const QString& path)
+    {
+        const QByteArray name = QFile::encodeName(path);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        if (static_cast<size_t>(name.size()) >= sizeof addr.sun_path)
+            return false;
+        std::memcpy(addr.sun_path, name.constData(), static_cast<size_t>(name.size()));
+        fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        return fd_ >= 0 && ::bind(fd_, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0 &&
+               ::chmod(name.constData(), 0777) == 0 && ::listen(fd_, 50) == 0;
+    }
+    // Every connection made to it so far and what each sent, one line each.
+    QStringList got()
+    {
+        QStringList all;
+        for (;;) {
+            const int peer = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (peer < 0)
+                return all;
+            QByteArray bytes;
+            char buf[4096];
+            ssize_t n;
+            while ((n = ::read(peer, buf, sizeof buf)) > 0)
+                bytes.append(buf, n);
+            ::close(peer);
+            all << QString::fromLatin1(bytes.toPercentEncoding(" /"));
+        }
+    }
+
+private:
+    int fd_ = -1;
+};
+
+// What another account (root here) has put in the way of the editor that
+// runs as nobody.
+enum class Foreign {
+    // At the names in the shared temporary folder that anyone can compute.
+    LockAndSocket,
+    Socket,
+    PlainFile,
+    // The folder "redar-<uid>" of the temporary folder, made by the other
+    // account first, with a lock and a listening socket in it.
+    Folder,
+    // In the user's own folder, a lock and a socket of the other account's.
+    LockInOwnFolder,
+    // In the user's own folder, the user's own lock and socket file, but
+    // the other account holds the lock and listens on the socket.
+    ListenerInOwnFolder,
+    // A runtime folder (XDG_RUNTIME_DIR) of the other account's.
+    RuntimeFolder,
+    // The user's own file, not a socket, at the socket's name in the
+    // user's own folder (left there by anything).
+    OwnPlainFile,
+};
 
 } // namespace
 
@@ -638,7 +741,7 @@ private slots:
         e.insert("STARTUP_DIR", in.root);
         e.insert("STARTUP_FIRST", first);
         e.insert("STARTUP_CAPTION", "Second Front - Axis");
-        e.insert("TMPDIR", in.root);
+        PrivateSockets(e, in.root);
         running.setProcessEnvironment(e);
         running.setWorkingDirectory(in.prog);
         running.start(in.prog + "/REDAR.EXE", {first});
@@ -665,7 +768,7 @@ private slots:
         const Install in = MakeInstall();
         const QString program = QCoreApplication::applicationDirPath() + "/../REDAR.EXE";
         QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        e.insert("TMPDIR", in.root);
+        PrivateSockets(e, in.root);
         std::vector<std::unique_ptr<QProcess>> editors;
         for (int i = 0; i < 6; ++i) {
             editors.push_back(std::make_unique<QProcess>());
@@ -688,7 +791,7 @@ private slots:
             }
         }
         int sockets = 0;
-        for (const QString& name : QDir(in.root).entryList(QDir::System | QDir::Files))
+        for (const QString& name : QDir(SocketFolder(in.root)).entryList(QDir::System | QDir::Files))
             sockets += name.startsWith("redar-") && !name.endsWith(".lock") ? 1 : 0;
         QCOMPARE(sockets, 1);
         // A later start still finds the one that runs.
@@ -704,6 +807,166 @@ private slots:
         }
     }
 
+    // The instance check as a second account: whatever another account has
+    // put where the editor looks (the user is nobody, the other account
+    // root), the editor never connects to it, and the other account hears
+    // nothing. Where the editor can make a folder of its own, a second start
+    // hands its game to the first; where it cannot, it runs alone.
+    void anotherAccount_data()
+    {
+        QTest::addColumn<int>("foreign");
+        QTest::addColumn<bool>("handsOver");
+        // What the other account's listener got: one entry per connection.
+        QTest::addColumn<QStringList>("heard");
+        QTest::newRow("foreign lock and socket") << int(Foreign::LockAndSocket) << true << QStringList();
+        QTest::newRow("foreign socket") << int(Foreign::Socket) << true << QStringList();
+        QTest::newRow("plain file at its name") << int(Foreign::PlainFile) << true << QStringList();
+        QTest::newRow("foreign runtime folder") << int(Foreign::RuntimeFolder) << true << QStringList();
+        QTest::newRow("own plain file at its name") << int(Foreign::OwnPlainFile) << true << QStringList();
+        QTest::newRow("foreign folder") << int(Foreign::Folder) << false << QStringList();
+        QTest::newRow("foreign lock in own folder") << int(Foreign::LockInOwnFolder) << false << QStringList();
+        // Only a connection tells whose program listens: it is left at once,
+        // with nothing sent.
+        QTest::newRow("foreign listener in own folder")
+            << int(Foreign::ListenerInOwnFolder) << false << QStringList{QString()};
+    }
+    void anotherAccount()
+    {
+        QFETCH(int, foreign);
+        QFETCH(bool, handsOver);
+        QFETCH(QStringList, heard);
+        if (getuid() != 0)
+            QSKIP("needs root: the other account's files are made as root, and the editor runs as nobody (setpriv)");
+        const QString setpriv = QStandardPaths::findExecutable("setpriv");
+        if (setpriv.isEmpty())
+            QSKIP("needs setpriv (util-linux) to run the editor as nobody");
+        const uid_t nobody = 65534;
+        const QString user = QString::number(nobody);
+
+        const Install in = MakeInstall();
+        WriteSettings(in, in.root + "/ZEVOZIDI.EQP");
+        gen::GameOptions second = mf::Game();
+        second.title = "Second Front";
+        const QString first = testenv::writeFile(in.root, "first.sv1", gen::MakeGame(mf::Game()));
+        const QString handed = testenv::writeFile(in.root, "second.sv1", gen::MakeGame(second));
+        const QString program = QCoreApplication::applicationDirPath() + "/../REDAR.EXE";
+        QVERIFY(QFile::copy(program, in.prog + "/redar-second"));
+        // Nobody reads the install and writes its settings there; the games
+        // and the settings are nobody's own.
+        for (const QString& dir : {in.root, in.prog})
+            QCOMPARE(::chmod(QFile::encodeName(dir).constData(), 0777), 0);
+        for (const QString& game : {first, handed, in.ini()})
+            QCOMPARE(::chown(QFile::encodeName(game).constData(), nobody, nobody), 0);
+        // The temporary folder is shared by every account, as /tmp is.
+        const QString tmp = in.root + "/tmp";
+        QVERIFY(QDir().mkpath(tmp));
+        QCOMPARE(::chmod(QFile::encodeName(tmp).constData(), 01777), 0);
+        const QString home = in.root + "/home";
+        QVERIFY(QDir().mkpath(home));
+        QCOMPARE(::chown(QFile::encodeName(home).constData(), nobody, nobody), 0);
+
+        // The names anyone can compute: the old layout's, beside the user's
+        // folder in the temporary folder, and the ones inside that folder.
+        const QString where = QFileInfo(in.prog).canonicalFilePath();
+        const QString hash =
+            QString::fromLatin1(QCryptographicHash::hash(where.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
+        const QString flat = tmp + "/redar-" + user + "-" + hash;
+        const QString own = tmp + "/redar-" + user;
+        const QString inOwn = own + "/redar-" + hash;
+        const QString runtime = in.root + "/run";
+        auto makeFile = [](const QString& path) {
+            QFile f(path);
+            return f.open(QIODevice::WriteOnly) && f.write("x") == 1;
+        };
+        auto makeOwnFolder = [&] {
+            return QDir().mkpath(own) && ::chmod(QFile::encodeName(own).constData(), 0700) == 0 &&
+                   ::chown(QFile::encodeName(own).constData(), nobody, nobody) == 0;
+        };
+        ForeignListener listener;
+        int heldLock = -1;
+        const auto unlock = qScopeGuard([&] {
+            if (heldLock >= 0)
+                ::close(heldLock);
+        });
+        switch (Foreign(foreign)) {
+        case Foreign::LockAndSocket:
+            QVERIFY(makeFile(flat + ".lock"));
+            QVERIFY(listener.listenAt(flat));
+            break;
+        case Foreign::Socket:
+            QVERIFY(listener.listenAt(flat));
+            break;
+        case Foreign::PlainFile:
+            QVERIFY(makeFile(flat));
+            break;
+        case Foreign::Folder:
+            QVERIFY(QDir().mkpath(own));
+            QCOMPARE(::chmod(QFile::encodeName(own).constData(), 0777), 0);
+            QVERIFY(makeFile(inOwn + ".lock"));
+            QVERIFY(listener.listenAt(inOwn));
+            break;
+        case Foreign::LockInOwnFolder:
+            QVERIFY(makeOwnFolder());
+            QVERIFY(makeFile(inOwn + ".lock"));
+            QVERIFY(listener.listenAt(inOwn));
+            break;
+        case Foreign::ListenerInOwnFolder:
+            QVERIFY(makeOwnFolder());
+            QVERIFY(makeFile(inOwn + ".lock"));
+            QCOMPARE(::chown(QFile::encodeName(inOwn + ".lock").constData(), nobody, nobody), 0);
+            heldLock = ::open(QFile::encodeName(inOwn + ".lock").constData(), O_RDWR | O_CLOEXEC);
+            QVERIFY(heldLock >= 0);
+            QCOMPARE(::flock(heldLock, LOCK_EX | LOCK_NB), 0);
+            QVERIFY(listener.listenAt(inOwn));
+            QCOMPARE(::chown(QFile::encodeName(inOwn).constData(), nobody, nobody), 0);
+            break;
+        case Foreign::RuntimeFolder:
+            QVERIFY(QDir().mkpath(runtime));
+            QCOMPARE(::chmod(QFile::encodeName(runtime).constData(), 0777), 0);
+            QVERIFY(makeFile(runtime + "/redar-" + hash + ".lock"));
+            QVERIFY(listener.listenAt(runtime + "/redar-" + hash));
+            break;
+        case Foreign::OwnPlainFile:
+            QVERIFY(makeOwnFolder());
+            QVERIFY(makeFile(inOwn));
+            QCOMPARE(::chown(QFile::encodeName(inOwn).constData(), nobody, nobody), 0);
+            break;
+        }
+
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        PrivateSockets(e, tmp);
+        if (Foreign(foreign) == Foreign::RuntimeFolder)
+            e.insert("XDG_RUNTIME_DIR", runtime);
+        e.insert("HOME", home);
+        e.insert("XDG_CONFIG_HOME", home + "/.config");
+        e.insert("XDG_CACHE_HOME", home + "/.cache");
+        e.insert("XDG_DATA_HOME", home + "/.local/share");
+        e.insert("STARTUP_DIR", in.root);
+        e.insert("STARTUP_SCRIPT", handsOver ? "handed-over" : "given");
+        e.insert("STARTUP_CAPTION", handsOver ? "Second Front - Axis" : "Operation Test - Axis");
+        auto asNobody = [&](QProcess& p, const QString& exe, const QString& game) {
+            p.setProcessEnvironment(e);
+            p.setWorkingDirectory(in.prog);
+            p.start(setpriv, {"--reuid=" + user, "--regid=" + user, "--clear-groups", exe, game});
+        };
+        QProcess running;
+        asNobody(running, in.prog + "/REDAR.EXE", first);
+        QVERIFY(running.waitForStarted());
+        if (handsOver) {
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(in.root + "/ready") || running.state() != QProcess::Running, 30000);
+            QVERIFY2(running.state() == QProcess::Running, running.readAllStandardError().constData());
+            QProcess later;
+            asNobody(later, in.prog + "/redar-second", handed);
+            QVERIFY(later.waitForFinished(20000));
+            QCOMPARE(later.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(later.exitCode(), 0);
+        }
+        QVERIFY(running.waitForFinished(60000));
+        QCOMPARE(running.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(running.exitCode() == 0, running.readAllStandardError().constData());
+        QCOMPARE(listener.got(), heard);
+    }
+
     // A second start while the editor runs ends at once with 0 and leaves
     // the running one going; a copy in another folder is a program of its own.
     void secondInstance()
@@ -715,11 +978,12 @@ private slots:
         QDir().mkpath(other);
         QVERIFY(QFile::copy(program, other + "/REDAR.EXE"));
         // The running programs answer later starts through a socket in the
-        // temporary folder, which is kept apart from every other run here.
+        // user's runtime folder, which is kept apart from every other run here.
         const QString sockets = in.root + "/sockets";
         QDir().mkpath(sockets);
+        QVERIFY(QFile::setPermissions(sockets, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        e.insert("TMPDIR", sockets);
+        e.insert("XDG_RUNTIME_DIR", sockets);
         auto start = [&](QProcess& p, const QString& exe) {
             p.setProcessEnvironment(e);
             p.setWorkingDirectory(in.prog);  // no settings: the New Installation dialog waits

@@ -1,7 +1,8 @@
 """Drives the running editor through AT-SPI alone, as a screen reader user
 would: every control is found by its role and its spoken name, and one full
-edit is made (Load, a class radio toggled and the Replace list read, a
-refused value, a changed value, another unit, Save, Exit). Then the saved
+edit is made (Load, units chosen through their own action and the list's
+row selection, a class radio toggled and the Replace list read, a refused
+value, a changed value, another unit, Save, Exit). Then the saved
 game on disk must hold the typed experience.
 
 Run by run.sh with Debian's /usr/bin/python3 (python3-pyatspi):
@@ -170,17 +171,23 @@ def read_message(box):
     return box.name, [l.name for l in labels]
 
 
-def experience_in_file(path):
-    """The experience of the first Axis unit: the unit table lies 24005 bytes
-    before the end of the file, 98 bytes a slot; a slot whose first byte is
-    not zero is used; experience is byte 40 * 100 + byte 39 of the record."""
+def axis_experiences(path):
+    """The experience of each Axis unit, in the order of the unit list: the
+    unit table lies 24005 bytes before the end of the file, 98 bytes a slot;
+    a slot whose first byte is not zero is used; experience is byte 40 * 100
+    + byte 39 of the record."""
     data = open(path, "rb").read()
     base = len(data) - 24005
-    for slot in range(172):
-        rec = base + 98 * slot
-        if data[rec] != 0:
-            return data[rec + 40] * 100 + data[rec + 39], len(data)
-    raise Failure("%s has no Axis unit" % path)
+    return [data[rec + 40] * 100 + data[rec + 39]
+            for rec in (base + 98 * slot for slot in range(172)) if data[rec] != 0]
+
+
+def experience_in_file(path):
+    """The experience of the first Axis unit, and the file's length."""
+    exps = axis_experiences(path)
+    if not exps:
+        raise Failure("%s has no Axis unit" % path)
+    return exps[0], len(open(path, "rb").read())
 
 
 def catalogue(path):
@@ -253,6 +260,30 @@ def drive(pid, game, orig, eqp):
     on_disk, size = experience_in_file(orig)
     if int(shown) != on_disk:
         raise Failure("\"Experience\" reads %s, the file holds %d" % (shown, on_disk))
+
+    # A unit chosen without the pointer, as switch access or voice control
+    # chooses it: through the entry's own "Toggle" action, and through the
+    # list's row selection (Table addRowSelection). The boxes follow each
+    # choice, as they follow a click.
+    exps = axis_experiences(orig)
+    if len(exps) < 3 or len(set(exps[:3])) < 3:
+        raise Failure("the first three units of %s do not differ in experience: %r" % (orig, exps))
+    if "Table" not in units.get_interfaces():
+        raise Failure("\"Units\" offers no Table interface, only %r" % units.get_interfaces())
+    def choose(row, how):
+        if how == "Toggle":
+            act(items(units)[row], "Toggle")
+        else:
+            units.queryTable().addRowSelection(row)
+        wait_for("unit %d selected by %s" % (row, how), lambda: selected(items(units)[row]))
+        wait_for("\"Experience\" to show unit %d's %d after %s (it shows %s)"
+                 % (row, exps[row], how, text_of(exp_box)),
+                 lambda: text_of(exp_box) == str(exps[row]))
+        log("chose unit %d (%r) by %s: \"Experience\" shows %s"
+            % (row, items(units)[row].name, how, text_of(exp_box)))
+    choose(2, "Toggle")
+    choose(1, "addRowSelection")
+    choose(0, "Toggle")
 
     # A class radio toggled through its action lists its class in the
     # Replace list at once, as a click does. The class taken is the first

@@ -37,8 +37,9 @@ if [ "${1:-}" != "--in-session" ]; then
 
   start_xvfb "$work" 1024x768x24 || exit 1
   # The program runs once per user and folder, answering later starts
-  # through a socket in TMPDIR: a private TMPDIR keeps an editor the user has
-  # open from the same build (or a parallel run) from taking this start over.
+  # through a socket in XDG_RUNTIME_DIR (else in TMPDIR): private ones keep an
+  # editor the user has open from the same build (or a parallel run) from
+  # taking this start over.
   export HOME="$work/home" XDG_RUNTIME_DIR="$work/run" XDG_CONFIG_HOME="$work/home/.config" \
     XDG_CACHE_HOME="$work/home/.cache" XDG_DATA_HOME="$work/home/.local/share" TMPDIR="$work/tmp"
   unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS QT_QPA_PLATFORM

@@ -62,7 +62,7 @@ int CopyOut(const QByteArray& bytes, char* buf, int max)
     return n;
 }
 
-LRESULT ListMessage(ListBox* list, UINT msg, WPARAM wParam, LPARAM lParam)
+LRESULT ListOperation(ListBox* list, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     const int count = list->count();
     const int index = static_cast<int>(static_cast<intptr_t>(wParam));
@@ -117,6 +117,21 @@ LRESULT ListMessage(ListBox* list, UINT msg, WPARAM wParam, LPARAM lParam)
     }
 }
 
+// A list message; a selection it moves (LB_SETCURSEL, or an entry taken
+// out or put in before the selected one) is the program's, never told.
+LRESULT ListMessage(ListBox* list, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT result = ListOperation(list, msg, wParam, lParam);
+    switch (msg) {
+    case LB_SETCURSEL:
+    case LB_INSERTSTRING:
+    case LB_DELETESTRING:
+    case LB_RESETCONTENT:
+        list->changedByProgram();
+        break;
+    }
+    return result;
+}
 
 // The owner takes the keyboard again once its message box is gone, also
 // where no window manager hands the activation back.
@@ -180,12 +195,17 @@ LRESULT SendMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
     return result;
 }
 
-LRESULT SendMessageTimeout(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT, UINT, DWORD_PTR* result)
+LRESULT SendMessageTimeout(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT, UINT timeout, DWORD_PTR* result)
 {
-    const LRESULT answer = SendMessage(wnd, msg, wParam, lParam);
+    // The running program's window answers through its socket, within the
+    // time; every window of this program's own answers at once.
+    LRESULT answer = 0;
+    bool answered = true;
+    if (!RemoteMessage(wnd, msg, wParam, lParam, timeout, &answer, &answered))
+        answer = SendMessage(wnd, msg, wParam, lParam);
     if (result)
-        *result = static_cast<DWORD_PTR>(answer);
-    return TRUE;
+        *result = answered ? static_cast<DWORD_PTR>(answer) : 0;
+    return answered ? TRUE : FALSE;
 }
 
 LRESULT SendDlgItemMessage(HWND dlg, int id, UINT msg, WPARAM wParam, LPARAM lParam)

@@ -485,6 +485,36 @@ ListBox::ListBox(Dialog* dlg, int id, bool notify)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSortingEnabled(false);
     setUniformItemSizes(true);
+    // Every change of the selection, however it came: the pointer's and the
+    // keys' are told at once (watch); any other is looked at once the call
+    // that made it has returned, so that the dialog's answer (a message box,
+    // say) never runs inside an accessibility client's request.
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (checkQueued_)
+            return;
+        checkQueued_ = true;
+        QMetaObject::invokeMethod(this, [this] { tellIfMoved(); }, Qt::QueuedConnection);
+    });
+}
+
+void ListBox::changedByProgram()
+{
+    known_ = selectedRow();
+}
+
+void ListBox::tellIfMoved()
+{
+    checkQueued_ = false;
+    const int row = selectedRow();
+    if (row == known_)
+        return;
+    known_ = row;
+    if (row < 0)
+        return;
+    // The keys go on from the entry chosen.
+    selectionModel()->setCurrentIndex(model()->index(row, 0), QItemSelectionModel::NoUpdate);
+    if (notify_)
+        dlg_->command(id_, LBN_SELCHANGE);
 }
 
 int ListBox::selectedRow() const
@@ -509,6 +539,7 @@ template <class F> void ListBox::watch(F base)
     const int before = selectedRow();
     base();
     const int after = selectedRow();
+    known_ = after;
     if (notify_ && after >= 0 && after != before)
         dlg_->command(id_, LBN_SELCHANGE);
 }

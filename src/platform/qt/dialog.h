@@ -47,13 +47,19 @@ private:
 };
 
 // A list box that tells its dialog of the user's selection changes and
-// double clicks (never of changes made by the program).
+// double clicks (never of changes made by the program). A selection the
+// player changes without the pointer or keys (through the accessibility
+// interface: an entry's "Toggle", the list's row selection) is told too,
+// once that call has returned.
 class ListBox : public QListWidget {
 public:
     ListBox(Dialog* dlg, int id, bool notify);
     // The selected row, -1 when none.
     int selectedRow() const;
     void selectRow(int row);
+    // After the program changed the list (LB_* messages): the selection as
+    // it stands now was not the player's, and is not told.
+    void changedByProgram();
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;
@@ -64,7 +70,11 @@ protected:
 
 private:
     template <class F> void watch(F base);
+    void tellIfMoved();
     Dialog* dlg_;
     int id_;
     bool notify_;
+    // The selected row as the dialog knows it: told to it, or set by the program.
+    int known_ = -1;
+    bool checkQueued_ = false;
 };

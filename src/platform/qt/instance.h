@@ -14,3 +14,11 @@ HINSTANCE StartInstanceGuard();
 // running program's window (WM_COPYDATA goes over to that program); false
 // for any other window.
 bool WindowMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result);
+// The program's own main window, once created; null before.
+HWND MainWindow();
+// WindowMessage for the running program's window (FindWindow): WM_COPYDATA
+// goes over to that program, whose main window's answer comes back within
+// timeout ms. *answered tells whether it came in time; *result is the
+// answer, 0 without one. false for any other window.
+bool RemoteMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT timeout, LRESULT* result, bool* answered);
+

@@ -128,8 +128,10 @@ BOOL EndDialog(HWND dlg, INT_PTR result);
 // makes room as items come.
 LRESULT SendMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT SendDlgItemMessage(HWND dlg, int id, UINT msg, WPARAM wParam, LPARAM lParam);
-// SendMessage that gives up on a program that does not answer; the running
-// program's window (FindWindow) answers at once, as the socket takes it.
+// SendMessage that gives up on a program that does not answer: for the
+// running program's window (FindWindow), the answer of that program's main
+// window comes back in *result within timeout ms; TRUE when it came, FALSE
+// (and 0 in *result) when it did not.
 enum : UINT { SMTO_ABORTIFHUNG = 0x0002 };
 LRESULT SendMessageTimeout(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT flags, UINT timeout,
                            DWORD_PTR* result);

@@ -1,4 +1,4 @@
-// The main window and the single running instance.
+// The main window and the quit message.
 #include "platform/qt/mainwindow.h"
 #include "platform/qt/instance.h"
 #include "platform/qt/session.h"
@@ -7,26 +7,12 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QCryptographicHash>
-#include <QDir>
-#include <QFile>
 #include <QHash>
 #include <QIcon>
 #include <QPointer>
-#include <QSocketNotifier>
 #include <QWidget>
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/file.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <time.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -39,297 +25,8 @@ QHash<QString, WNDPROCFN>& Classes()
 // The program's main window and its procedure, once created.
 QPointer<QWidget> mainWindow;
 WNDPROCFN mainProc = nullptr;
-void BringToFront()
-{
-    QWidget* w = QApplication::activeModalWidget();
-    if (!w) {
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            if (top->isVisible())
-                w = top;
-        }
-    }
-    if (w) {
-        w->showNormal();
-        w->raise();
-        w->activateWindow();
-    }
-}
-
-// Stands for the main window of the program that ran first; focusing it
-// asks that program to bring its dialog to the front.
-QWidget* remoteWindow = nullptr;
-// Whether that program runs, and the connection to it (-1 once used).
-bool remoteRunning = false;
-int remoteSocket = -1;
-
-// The running program's socket: "redar-<uid>-<hash of the program's
-// folder>" in the temporary folder (TMPDIR, else /tmp).
-QByteArray ServerPath()
-{
-    const QByteArray where = QCoreApplication::applicationDirPath().toUtf8();
-    const QByteArray hash = QCryptographicHash::hash(where, QCryptographicHash::Sha1).toHex().left(16);
-    const QString name = QStringLiteral("redar-%1-%2").arg(getuid()).arg(QString::fromLatin1(hash));
-    return QFile::encodeName(QDir::cleanPath(QDir::tempPath()) + QLatin1Char('/') + name);
-}
-
-// A Unix socket address for path; false when the path does not fit.
-bool AddressOf(const QByteArray& path, sockaddr_un* addr)
-{
-    std::memset(addr, 0, sizeof *addr);
-    addr->sun_family = AF_UNIX;
-    if (path.isEmpty() || static_cast<size_t>(path.size()) >= sizeof addr->sun_path)
-        return false;
-    std::memcpy(addr->sun_path, path.constData(), static_cast<size_t>(path.size()));
-    return true;
-}
-
-qint64 MillisecondsNow()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<qint64>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
-
-// Connects to the running program's socket within timeout ms; the socket,
-// or -1 when no program answers there. With starting, the program that
-// holds the lock may not listen yet: a socket file that is missing or
-// left behind does not end the wait.
-int ConnectTo(const QByteArray& path, int timeout, bool starting = false)
-{
-    sockaddr_un addr;
-    if (!AddressOf(path, &addr))
-        return -1;
-    const qint64 until = MillisecondsNow() + timeout;
-    for (;;) {
-        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-        if (fd < 0)
-            return -1;
-        if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0)
-            return fd;
-        const int err = errno;
-        ::close(fd);
-        // A listener whose queue is full: try again until the time is up.
-        const bool again = err == EAGAIN || err == EINTR || (starting && (err == ENOENT || err == ECONNREFUSED));
-        if (!again || MillisecondsNow() >= until)
-            return -1;
-        usleep(5000);
-    }
-}
-
-// Writes all of data to the non-blocking socket fd within timeout ms.
-bool SendAll(int fd, const char* data, size_t size, int timeout)
-{
-    const qint64 until = MillisecondsNow() + timeout;
-    while (size > 0) {
-        const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
-        if (n > 0) {
-            data += n;
-            size -= static_cast<size_t>(n);
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && errno != EAGAIN)
-            return false;
-        const qint64 left = until - MillisecondsNow();
-        if (left <= 0)
-            return false;
-        pollfd p{fd, POLLOUT, 0};
-        poll(&p, 1, static_cast<int>(left));
-    }
-    return true;
-}
-
-// The most WM_COPYDATA carries from one program to the other.
-constexpr qsizetype kMaxCopy = 65536;
-
-// The listening socket of the program that runs first: it answers later
-// starts, which bring the dialog forward and hand over a game to open.
-// The socket file goes with it at the end of the run, while it still
-// holds the lock that makes it the running one.
-class InstanceServer : public QObject {
-public:
-    InstanceServer(int fd, QByteArray path, int lock, QObject* parent)
-        : QObject(parent), fd_(fd), path_(std::move(path)), lock_(lock), notifier_(fd, QSocketNotifier::Read, this)
-    {
-        connect(&notifier_, &QSocketNotifier::activated, this, [this] { acceptAll(); });
-    }
-    ~InstanceServer() override
-    {
-        for (Peer* peer : peers_) {
-            peer->notifier.setEnabled(false);
-            ::close(peer->fd);
-        }
-        notifier_.setEnabled(false);
-        ::close(fd_);
-        ::unlink(path_.constData());
-        if (lock_ >= 0)
-            ::close(lock_);
-    }
-
-private:
-    struct Peer : QObject {
-        Peer(int f, QObject* parent) : QObject(parent), fd(f), notifier(f, QSocketNotifier::Read, this) {}
-        int fd;
-        QSocketNotifier notifier;
-        QByteArray got;
-    };
-
-    void acceptAll()
-    {
-        for (;;) {
-            const int peer = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-            if (peer < 0) {
-                if (errno == EINTR)
-                    continue;
-                return;
-            }
-            auto* p = new Peer(peer, this);
-            peers_.push_back(p);
-            connect(&p->notifier, &QSocketNotifier::activated, this, [this, p] { readFrom(p); });
-        }
-    }
-
-    void readFrom(Peer* p)
-    {
-        char buf[4096];
-        for (;;) {
-            const ssize_t n = ::read(p->fd, buf, sizeof buf);
-            if (n > 0) {
-                p->got.append(buf, n);
-                if (!takeRequests(p))
-                    break;
-                continue;
-            }
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0 && errno == EAGAIN)
-                return;
-            break;
-        }
-        // The other program has gone, or spoke no request.
-        p->notifier.setEnabled(false);
-        ::close(p->fd);
-        std::erase(peers_, p);
-        p->deleteLater();
-    }
-
-    // Carries out the whole requests at the start of what p sent: "front\n"
-    // brings the dialog forward; "copy <data> <length>\n" and that many
-    // bytes come to the main window as WM_COPYDATA. false on anything else.
-    bool takeRequests(Peer* p)
-    {
-        for (;;) {
-            const qsizetype end = p->got.indexOf('\n');
-            if (end < 0)
-                return p->got.size() <= 64;
-            const QByteArray head = p->got.left(end);
-            if (head == "front") {
-                p->got.remove(0, end + 1);
-                BringToFront();
-                continue;
-            }
-            const QList<QByteArray> words = head.split(' ');
-            bool dataOk = false, lengthOk = false;
-            const qulonglong data = words.size() == 3 ? words[1].toULongLong(&dataOk) : 0;
-            const qsizetype length = words.size() == 3 ? words[2].toLongLong(&lengthOk) : 0;
-            if (words.size() != 3 || words[0] != "copy" || !dataOk || !lengthOk || length < 0 ||
-                length > kMaxCopy)
-                return false;
-            if (p->got.size() < end + 1 + length)
-                return true;
-            QByteArray bytes = p->got.mid(end + 1, length);
-            p->got.remove(0, end + 1 + length);
-            if (mainWindow && mainProc) {
-                COPYDATASTRUCT copy = {static_cast<ULONG_PTR>(data), static_cast<DWORD>(bytes.size()),
-                                       bytes.data()};
-                mainProc(mainWindow, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy));
-            }
-        }
-    }
-
-    int fd_;
-    QByteArray path_;
-    int lock_;
-    QSocketNotifier notifier_;
-    std::vector<Peer*> peers_;
-};
-
-// Listens at path: the socket is made in a folder of its own that only this
-// user can enter, given the user's access alone, and then moved to path
-// (over a socket left behind by a program that ended without removing it).
-// The listening socket, or -1.
-int ListenAt(const QByteArray& path)
-{
-    sockaddr_un addr;
-    if (!AddressOf(path, &addr))
-        return -1;
-    const qsizetype slash = path.lastIndexOf('/');
-    QByteArray folder = path.left(slash + 1) + "redar-XXXXXX";
-    if (!mkdtemp(folder.data()))
-        return -1;
-    const QByteArray made = folder + "/s";
-    sockaddr_un madeAddr;
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    bool ok = fd >= 0 && AddressOf(made, &madeAddr) &&
-              ::bind(fd, reinterpret_cast<const sockaddr*>(&madeAddr), sizeof madeAddr) == 0 &&
-              ::chmod(made.constData(), S_IRWXU) == 0 && ::rename(made.constData(), path.constData()) == 0;
-    if (ok && ::listen(fd, 50) != 0) {
-        ::unlink(path.constData());
-        ok = false;
-    }
-    ::unlink(made.constData());
-    ::rmdir(folder.constData());
-    if (!ok) {
-        if (fd >= 0)
-            ::close(fd);
-        return -1;
-    }
-    return fd;
-}
 
 } // namespace
-
-HINSTANCE StartInstanceGuard()
-{
-    const QByteArray path = ServerPath();
-    // The running program is the one that holds the lock on a file beside
-    // the socket; the system lets it go when that program ends, however it
-    // ends. So two programs started at the same moment never both listen,
-    // and no program removes a socket it does not own.
-    const int lock = ::open((path + ".lock").constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    struct stat st;
-    const bool usable = lock >= 0 && fstat(lock, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == getuid();
-    if (usable) {
-        if (flock(lock, LOCK_EX | LOCK_NB) == 0) {
-            // Nobody runs: a socket at path is one left behind.
-            const int fd = ListenAt(path);
-            if (fd >= 0) {
-                new InstanceServer(fd, path, lock, qApp);
-                return nullptr;
-            }
-            ::close(lock);
-            return nullptr;
-        }
-        ::close(lock);
-        remoteRunning = true;
-        remoteSocket = ConnectTo(path, 5000, true);
-        return reinterpret_cast<HINSTANCE>(1);
-    }
-    if (lock >= 0)
-        ::close(lock);
-    // A lock file not of this user's own is in the way: the socket alone tells.
-    const int socket = ConnectTo(path, 500);
-    if (socket >= 0) {
-        remoteRunning = true;
-        remoteSocket = socket;
-        return reinterpret_cast<HINSTANCE>(1);
-    }
-    const int fd = ListenAt(path);
-    if (fd >= 0)
-        new InstanceServer(fd, path, -1, qApp);
-    return nullptr;
-}
 
 HICON LoadIcon(HINSTANCE, const char* name)
 {
@@ -383,36 +80,9 @@ LRESULT DefWindowProc(HWND, UINT, WPARAM, LPARAM)
     return 0;
 }
 
-HWND FindWindow(const char*, const char*)
-{
-    if (!remoteRunning)
-        return nullptr;
-    if (!remoteWindow)
-        remoteWindow = new QWidget;
-    return remoteWindow;
-}
-
 HWND GetLastActivePopup(HWND wnd)
 {
     return wnd;
-}
-
-BOOL SetForegroundWindow(HWND wnd)
-{
-    if (!wnd)
-        return FALSE;
-    if (wnd == remoteWindow) {
-        if (remoteSocket >= 0) {
-            static const char front[] = "front\n";
-            SendAll(remoteSocket, front, sizeof front - 1, 1000);
-            ::close(remoteSocket);
-            remoteSocket = -1;
-        }
-        return TRUE;
-    }
-    wnd->window()->raise();
-    wnd->window()->activateWindow();
-    return TRUE;
 }
 
 bool WindowMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result)
@@ -421,15 +91,10 @@ bool WindowMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* re
         *result = mainProc(wnd, msg, wParam, lParam);
         return true;
     }
-    if (!wnd || wnd != remoteWindow)
-        return false;
-    // Of the running program's messages only WM_COPYDATA goes over.
-    *result = FALSE;
-    const auto* copy = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
-    if (msg != WM_COPYDATA || !copy || remoteSocket < 0 || copy->cbData > kMaxCopy || (copy->cbData && !copy->lpData))
-        return true;
-    const QByteArray request = "copy " + QByteArray::number(static_cast<qulonglong>(copy->dwData)) + ' ' +
-                               QByteArray::number(copy->cbData) + '\n' +
+    bool answered = false;
+    return RemoteMessage(wnd, msg, wParam, lParam, 5000, result, &answered);
+}
+
                                QByteArray(static_cast<const char*>(copy->lpData), copy->cbData);
     *result = SendAll(remoteSocket, request.constData(), static_cast<size_t>(request.size()), 5000) ? TRUE : FALSE;
     return true;
