@@ -16,4 +16,6 @@
 #define Flush DiskFlush
 #define CloseFile DiskCloseFile
 #define ReplaceWhole DiskReplaceWhole
-#define GetModuleFileName DiskGetModuleFileName
+#define CanMakeFileBeside DiskCanMakeFileBeside
+#define MakeFolderOf DiskMakeFolderOf
+#define PathText DiskPathText

@@ -362,6 +362,7 @@ int main(int argc, char** argv)
 {
     if (argc == 2 && std::strcmp(argv[1], "--save-ini") == 0) {
         DefMax();
+        AcceptSettings();
         SaveIni();
         return 0;
     }
