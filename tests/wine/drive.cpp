@@ -2005,6 +2005,28 @@ void SimultaneousStarts(const World& w)
     End();
 }
 
+// 23. The session ends while the New Installation dialog of a first start
+// is up: nothing was read or accepted, so no settings file is written.
+void SessionEndInSetup(const World& w)
+{
+    Begin("session end in setup");
+    DeleteFileA(w.ini.c_str());
+    Program prog;
+    if (!prog.Start(w.exe, w.dir))
+        Fail("cannot start " + w.exe);
+    prog.Wait(kNewCaption, kFirstWindowMs);
+    SendToAll(prog.Pid(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
+    SendToAll(prog.Pid(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    const long code = prog.WaitEnd(kWaitMs);
+    if (code < 0)
+        Fail("the editor did not end at the end of the session; " + prog.Shown());
+    CheckEq("the exit code", code, 0L);
+    const gen::Bytes got = gen::ReadFile(w.ini);
+    if (GetFileAttributesA(w.ini.c_str()) != INVALID_FILE_ATTRIBUTES)
+        Report(Is("redar.ini", W(std::string(got.begin(), got.end())), std::wstring(L"(none)")));
+    End();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -2022,7 +2044,8 @@ int main(int argc, char** argv)
                                             "session ends", "settings not written", "accented folders",
                                             "game on the command line", "accented save and load",
                                             "second start with a game", "dropped game", "accented settings",
-                                            "closed from outside", "game after setup", "simultaneous starts"};
+                                            "closed from outside", "game after setup", "simultaneous starts",
+                                            "session end in setup"};
     Program prog;
     bool stopped = false;
     try {
@@ -2057,6 +2080,7 @@ int main(int argc, char** argv)
         ClosedFromOutside(w, o);
         GameAfterSetup(w, o);
         SimultaneousStarts(w);
+        SessionEndInSetup(w);
     } catch (const Abort&) {
         stopped = true;
     } catch (const std::exception& e) {
