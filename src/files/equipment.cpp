@@ -83,7 +83,8 @@ int LoadAllEqp(const char* path)
     if (!ReadWholeFile(path, kMostRead, &bytes, nullptr, &EqpOpenFailure))
         return 0;
     uint8_t* buf = new uint8_t[bytes.size() + 1];
-    std::memcpy(buf, bytes.data(), bytes.size());
+    if (!bytes.empty())
+        std::memcpy(buf, bytes.data(), bytes.size());
     delete[] TvStr;
     TvStr = buf;
     TvLen = bytes.size();

@@ -432,7 +432,6 @@ using WhereSettingsLive = SettingsRows<PlaceRow>;
 TEST_P(WhereSettingsLive, ReadAndWritten)
 {
     const PlaceRow& row = GetParam();
-    const std::string base = dir_.path();
     const std::string prog = path(row.folder == "a file's place" ? "blocker" : "prog");
     const std::string sep(1, char(fs::path::preferred_separator));
     const std::string program = prog + sep + "REDAR.EXE";

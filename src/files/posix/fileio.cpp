@@ -1,6 +1,7 @@
 // The file helpers on POSIX: file descriptors, stat, pread and fsync (the
 // one write, WriteSome, is in writesome.cpp). Paths come in as the program
-// holds them, in cp1252, and reach the system as its own names, in UTF-8.
+// holds them, in cp1252, and reach the system as its own names, in UTF-8; a
+// SystemPath is such a name already and reaches it as it is.
 #include "files/fileio.h"
 
 #include "files/cp1252.h"

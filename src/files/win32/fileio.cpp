@@ -439,13 +439,19 @@ bool MakeFolderOf(const SystemPath& path, WriteFailure* why)
 std::string PathText(const SystemPath& path)
 {
     // In the ANSI code page, as every text of the program; a letter it
-    // lacks shows as the system's stand-in.
+    // lacks shows as '?', never as a look-alike that names another folder.
+    // (A code page that takes no such flags, UTF-8, holds every letter.)
     const std::wstring name = Wide(path);
-    const int n = WideCharToMultiByte(CP_ACP, 0, name.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    DWORD flags = WC_NO_BEST_FIT_CHARS;
+    int n = WideCharToMultiByte(CP_ACP, flags, name.c_str(), -1, nullptr, 0, "?", nullptr);
+    if (n <= 0) {
+        flags = 0;
+        n = WideCharToMultiByte(CP_ACP, flags, name.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    }
     if (n <= 1)
         return std::string();
     std::string out(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_ACP, 0, name.c_str(), -1, out.data(), n, nullptr, nullptr);
+    WideCharToMultiByte(CP_ACP, flags, name.c_str(), -1, out.data(), n, flags ? "?" : nullptr, nullptr);
     out.resize(static_cast<size_t>(n - 1));
     return out;
 }
