@@ -491,7 +491,13 @@ private slots:
     void sessionEndInSetup()
     {
         const Install in = MakeInstall();
-        const QString err = RunCopy(in, "session-end-in-setup", {"XDG_CONFIG_HOME=" + in.root + "/config"});
+        // The program ends in ExitProcess there, as the system would end it:
+        // what the window system holds is never given back, which a leak
+        // check (the sanitizer build) would take for leaks of the program.
+        QString sanitizer = Env("ASAN_OPTIONS");
+        sanitizer += QString(sanitizer.isEmpty() ? "" : ":") + "detect_leaks=0";
+        const QString err = RunCopy(in, "session-end-in-setup",
+                                    {"XDG_CONFIG_HOME=" + in.root + "/config", "ASAN_OPTIONS=" + sanitizer});
         QVERIFY2(err.isEmpty(), qPrintable(err));
         QVERIFY(!QFile::exists(in.ini()));
         QVERIFY(!QFile::exists(in.root + "/config"));

@@ -94,9 +94,9 @@ int RunNamed(const std::string& program, const std::string& argument);
 // Makes the folder dir one that no file can be made in, or a usual one
 // again (readOnly false): no write permission bit on POSIX (which the
 // editor honours for every account, a superuser too), the read-only
-// attribute on Windows. false when dir still takes a new file while the
-// editor would be asked to treat it as read-only: an account that writes any
-// folder (a superuser under Wine, where no attribute stops it).
+// attribute on Windows. false when dir still takes a new file: on Windows
+// the attribute never stops one (only an access list would, and Wine
+// enforces none).
 bool SetFolderReadOnly(const std::string& dir, bool readOnly);
 
 // Points the player's own folder for settings at base (XDG_CONFIG_HOME on

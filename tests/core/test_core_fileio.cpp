@@ -235,7 +235,8 @@ TEST_P(FileBeside, MadeAndTakenAway)
     if (row.folder == "read-only") {
         restore.dir = folder;
         if (!coretest::SetFolderReadOnly(folder, true))
-            GTEST_SKIP() << "this account writes into read-only folders here (a superuser under Wine)";
+            GTEST_SKIP() << "no folder that refuses new files can be made here: a folder's read-only "
+                            "attribute does not stop them on Windows, and Wine enforces no access lists";
     }
     WriteFailure why = WriteFailure::Failed;
     EXPECT_EQ(CanMakeFileBeside(SystemPath{folder + sep + "redar.ini"}, &why), row.can);

@@ -468,8 +468,8 @@ TEST_P(WhereSettingsLive, ReadAndWritten)
     if (row.folder == "read-only") {
         restore.dir = prog;
         if (!coretest::SetFolderReadOnly(prog, true))
-            GTEST_SKIP() << "this account writes into read-only folders here (a superuser under Wine): "
-                            "no program folder that takes no file can be made";
+            GTEST_SKIP() << "no folder that refuses new files can be made here: a folder's read-only "
+                            "attribute does not stop them on Windows, and Wine enforces no access lists";
     }
 
     // Started in the program folder, as the desktop entry starts it.
