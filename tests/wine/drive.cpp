@@ -320,12 +320,17 @@ public:
     // gives one (in quotes) when given; false when it cannot.
     bool Start(const std::string& exe, const std::string& dir, const std::wstring& file = std::wstring())
     {
+        return Start(W(exe), W(dir), file);
+    }
+    // The same for names of any letters.
+    bool Start(const std::wstring& exe, const std::wstring& dir, const std::wstring& file = std::wstring())
+    {
         STARTUPINFOW si = {};
         si.cb = sizeof si;
-        std::wstring cmd = L"\"" + W(exe) + L"\"";
+        std::wstring cmd = L"\"" + exe + L"\"";
         if (!file.empty())
             cmd += L" \"" + file + L"\"";
-        if (!CreateProcessW(W(exe).c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, W(dir).c_str(), &si, &pi_))
+        if (!CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, dir.c_str(), &si, &pi_))
             return false;
         CloseHandle(pi_.hThread);
         pi_.hThread = nullptr;
@@ -2027,6 +2032,50 @@ void SessionEndInSetup(const World& w)
     End();
 }
 
+// 24. The program in a folder named with letters beyond the code page: its
+// settings are read there and written there at Exit, never into the folder
+// of look-alike letters that the code page would make of the name.
+void OtherLettersFolder(const World& w)
+{
+    Begin("program folder of other letters");
+    const std::wstring folder = W(w.dir) + L"\\\u0141\u00f3d\u017a";
+    const std::wstring lookAlike = W(w.dir) + L"\\L\u00f3dz";
+    const std::wstring exe = folder + L"\\REDAR.EXE";
+    const std::wstring ini = folder + L"\\redar.ini";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    CreateDirectoryW(lookAlike.c_str(), nullptr);
+    DeleteFileW((lookAlike + L"\\redar.ini").c_str());
+    if (!CopyFileW(W(w.exe).c_str(), exe.c_str(), FALSE))
+        Fail("cannot copy " + w.exe + " into the folder of other letters");
+    const std::string text = w.eqp + "\r\n" + w.dat + "\r\n599 15 255 255 8 50 1 1 1 1 1 1 ";
+    const gen::Bytes settings(text.begin(), text.end());
+    if (!WriteWide(ini, settings))
+        Fail("cannot write the settings into the folder of other letters");
+    Program prog;
+    if (!prog.Start(exe, folder))
+        Fail("cannot start the program in the folder of other letters");
+    // Read there: no New Installation dialog. Then written anew at Exit.
+    Dialog main(prog.Wait(L"Axis", kFirstWindowMs));
+    if (!DeleteFileW(ini.c_str()))
+        Fail("cannot remove the settings read");
+    main.click(IDOK);
+    CheckEq("the exit code", prog.WaitEnd(kWaitMs), 0L);
+    gen::Bytes got;
+    HANDLE h = CreateFileW(ini.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+        uint8_t buf[512];
+        DWORD n = 0;
+        while (ReadFile(h, buf, sizeof buf, &n, nullptr) && n > 0)
+            got.insert(got.end(), buf, buf + n);
+        CloseHandle(h);
+    }
+    if (got != settings)
+        Report(Is("redar.ini beside the program", W(std::string(got.begin(), got.end())), W(text)));
+    Check(GetFileAttributesW((lookAlike + L"\\redar.ini").c_str()) == INVALID_FILE_ATTRIBUTES,
+          "a redar.ini was written into the folder of look-alike letters");
+    End();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -2045,7 +2094,7 @@ int main(int argc, char** argv)
                                             "game on the command line", "accented save and load",
                                             "second start with a game", "dropped game", "accented settings",
                                             "closed from outside", "game after setup", "simultaneous starts",
-                                            "session end in setup"};
+                                            "session end in setup", "program folder of other letters"};
     Program prog;
     bool stopped = false;
     try {
@@ -2081,6 +2130,7 @@ int main(int argc, char** argv)
         GameAfterSetup(w, o);
         SimultaneousStarts(w);
         SessionEndInSetup(w);
+        OtherLettersFolder(w);
     } catch (const Abort&) {
         stopped = true;
     } catch (const std::exception& e) {
