@@ -2076,6 +2076,66 @@ void OtherLettersFolder(const World& w)
     End();
 }
 
+// 25. An installed program (redar.installed beside REDAR.EXE) keeps its
+// settings in the player's folder, %APPDATA%\Tvk Edit: read there, written
+// there at Exit, though its own folder takes files; a redar.ini in its own
+// folder is neither read nor written.
+void InstalledSettings(const World& w)
+{
+    Begin("installed settings");
+    const std::string folder = w.dir + "\\installed";
+    const std::string exe = folder + "\\REDAR.EXE";
+    const std::string appdata = w.dir + "\\appdata";
+    const std::string own = appdata + "\\Tvk Edit\\redar.ini";
+    if (!MakeFolder(folder) || !MakeFolder(appdata + "\\Tvk Edit"))
+        Fail("cannot make the folders of the installed program");
+    if (!CopyFileA(w.exe.c_str(), exe.c_str(), FALSE))
+        Fail("cannot copy " + w.exe + " to " + exe);
+    const std::string decoyText = "Z:\\nowhere\\ZEVOZIDI.EQP\r\n\r\n599 15 255 255 8 50 1 1 1 1 1 1 ";
+    const gen::Bytes decoy(decoyText.begin(), decoyText.end());
+    const std::string text = w.eqp + "\r\n" + w.dat + "\r\n599 15 255 255 8 50 1 1 1 1 1 1 ";
+    const gen::Bytes settings(text.begin(), text.end());
+    if (!gen::WriteFile(folder + "\\redar.installed", {'1', '\r', '\n'}) ||
+        !gen::WriteFile(folder + "\\redar.ini", decoy) || !gen::WriteFile(own, settings))
+        Fail("cannot write the files of the installed program");
+    auto names = [&] {
+        std::vector<std::string> found;
+        WIN32_FIND_DATAA data;
+        HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &data);
+        if (h == INVALID_HANDLE_VALUE)
+            return found;
+        do {
+            if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                found.push_back(data.cFileName);
+        } while (FindNextFileA(h, &data));
+        FindClose(h);
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    // The program's environment is the driver's.
+    std::vector<char> was(32768);
+    const DWORD had = GetEnvironmentVariableA("APPDATA", was.data(), static_cast<DWORD>(was.size()));
+    SetEnvironmentVariableA("APPDATA", appdata.c_str());
+    Program prog;
+    const bool started = prog.Start(exe, folder);
+    SetEnvironmentVariableA("APPDATA", had > 0 && had < was.size() ? was.data() : nullptr);
+    if (!started)
+        Fail("cannot start " + exe);
+    // The player's settings name the catalogue: no Unable dialog.
+    Dialog main(prog.Wait(L"Axis", kFirstWindowMs));
+    if (!DeleteFileA(own.c_str()))
+        Fail("cannot remove " + own);
+    main.click(IDOK);
+    CheckEq("the exit code", prog.WaitEnd(kWaitMs), 0L);
+    const gen::Bytes got = gen::ReadFile(own);
+    if (got != settings)
+        Report(Is("the player's redar.ini", W(std::string(got.begin(), got.end())), W(text)));
+    Check(gen::ReadFile(folder + "\\redar.ini") == decoy, "the program folder's redar.ini changed");
+    const std::vector<std::string> expected = {"REDAR.EXE", "redar.ini", "redar.installed"};
+    Check(names() == expected, "the program folder holds other files than before");
+    End();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -2094,7 +2154,8 @@ int main(int argc, char** argv)
                                             "game on the command line", "accented save and load",
                                             "second start with a game", "dropped game", "accented settings",
                                             "closed from outside", "game after setup", "simultaneous starts",
-                                            "session end in setup", "program folder of other letters"};
+                                            "session end in setup", "program folder of other letters",
+                                            "installed settings"};
     Program prog;
     bool stopped = false;
     try {
@@ -2131,6 +2192,7 @@ int main(int argc, char** argv)
         SimultaneousStarts(w);
         SessionEndInSetup(w);
         OtherLettersFolder(w);
+        InstalledSettings(w);
     } catch (const Abort&) {
         stopped = true;
     } catch (const std::exception& e) {
