@@ -14,14 +14,16 @@ add_library(redar_game STATIC ${REDAR_GAME_SOURCES})
 target_include_directories(redar_game PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(redar_game PUBLIC redar_text)
 
-# The system under them, a folder for each edition: the file helpers and
-# the running program's own path.
+# The system under them, a folder for each edition: the file helpers
+# (src/files/) and where the program and the player's settings folder are
+# (src/system/, below the file helpers and both window layers).
 if(WIN32)
   set(REDAR_SYSTEM_DIR win32)
 else()
   set(REDAR_SYSTEM_DIR posix)
 endif()
-file(GLOB REDAR_SYSTEM_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/files/${REDAR_SYSTEM_DIR}/*.cpp)
+file(GLOB REDAR_SYSTEM_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/files/${REDAR_SYSTEM_DIR}/*.cpp
+  ${PROJECT_SOURCE_DIR}/src/system/${REDAR_SYSTEM_DIR}/*.cpp)
 add_library(redar_system STATIC ${REDAR_SYSTEM_SOURCES})
 target_include_directories(redar_system PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(redar_system PUBLIC redar_text)

@@ -17,4 +17,6 @@
 #define CloseFile DiskCloseFile
 #define ReplaceWhole DiskReplaceWhole
 #define RemoveFile DiskRemoveFile
-#define GetModuleFileName DiskGetModuleFileName
+#define CanMakeFileBeside DiskCanMakeFileBeside
+#define MakeFolderOf DiskMakeFolderOf
+#define PathText DiskPathText

@@ -143,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CheckList(GetTransList, static_cast<uint16_t>((filter + 12) % 19), 17, 1);
 
     std::strcpy(szEqpName, path.c_str());
-    FUZZ_CHECK(LoadAllEqp() == 1);
+    FUZZ_CHECK(LoadAllEqp(szEqpName) == 1);
     FUZZ_CHECK(TvStr && TvLen == size && std::memcmp(TvStr, data, size) == 0);
     // Every statistic of the entries at the ends of the catalogue, around
     // the end of the file and one more; the first and last statistic and

@@ -4,8 +4,6 @@
 // descriptor is negative.
 #include "memfiles.h"
 
-#include "files/module.h"
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -22,7 +20,12 @@ bool DiskFlush(FileHandle file);
 bool DiskCloseFile(FileHandle file);
 bool DiskReplaceWhole(const char* path, const void* data, size_t size, WriteFailure* why, const char* like);
 bool DiskRemoveFile(const char* path);
-int DiskGetModuleFileName(void* inst, char* buf, int size);
+FileHandle DiskOpenExisting(const SystemPath& path, bool write, OpenFailure* why);
+bool DiskFactsAt(const SystemPath& path, FileFacts* facts);
+bool DiskReplaceWhole(const SystemPath& path, const void* data, size_t size, WriteFailure* why, const char* like);
+bool DiskCanMakeFileBeside(const SystemPath& path, WriteFailure* why);
+bool DiskMakeFolderOf(const SystemPath& path, WriteFailure* why);
+std::string DiskPathText(const SystemPath& path);
 
 namespace {
 
@@ -225,8 +228,41 @@ bool RemoveFile(const char* path)
     return MemoryAt(path) ? false : DiskRemoveFile(path);
 }
 
-// The program's own path is the system's: no harness gives one in memory.
-int GetModuleFileName(void* inst, char* buf, int size)
+// The system's names of the settings file: the memory files' names are
+// plain ASCII, the same in either form.
+FileHandle OpenExisting(const SystemPath& path, bool write, OpenFailure* why)
 {
-    return DiskGetModuleFileName(inst, buf, size);
+    return MemoryAt(path.name.c_str()) ? OpenExisting(path.name.c_str(), write, why)
+                                       : DiskOpenExisting(path, write, why);
+}
+
+bool FactsAt(const SystemPath& path, FileFacts* facts)
+{
+    return MemoryAt(path.name.c_str()) ? FactsAt(path.name.c_str(), facts) : DiskFactsAt(path, facts);
+}
+
+bool ReplaceWhole(const SystemPath& path, const void* data, size_t size, WriteFailure* why, const char* like)
+{
+    return MemoryAt(path.name.c_str()) ? ReplaceWhole(path.name.c_str(), data, size, why, like)
+                                       : DiskReplaceWhole(path, data, size, why, like);
+}
+
+// A memory file's folder takes files; ReplaceWhole tells about the file.
+bool CanMakeFileBeside(const SystemPath& path, WriteFailure* why)
+{
+    if (!MemoryAt(path.name.c_str()))
+        return DiskCanMakeFileBeside(path, why);
+    if (why)
+        *why = WriteFailure::None;
+    return true;
+}
+
+bool MakeFolderOf(const SystemPath& path, WriteFailure* why)
+{
+    return DiskMakeFolderOf(path, why);
+}
+
+std::string PathText(const SystemPath& path)
+{
+    return DiskPathText(path);
 }

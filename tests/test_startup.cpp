@@ -8,6 +8,7 @@
 // the real program twice.
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QIcon>
 #include <QProcess>
@@ -235,6 +236,20 @@ void HandedOver(Player& p)
     p.click(IDOK);
 }
 
+// The session ends while the New Installation dialog is up: the main
+// window is told that it ends now, and the program ends there.
+void SessionEndInSetup(Player& p)
+{
+    p.waitDialog(kNewCaption);
+    mf::OnGui(p, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String(szApp))
+                PostMessage(w, WM_ENDSESSION, TRUE, 0);
+        return 0;
+    });
+    p.waitDialog("never comes");
+}
+
 int PlayScript(QApplication& app, int argc, char** argv)
 {
     const QString name = Env("STARTUP_SCRIPT");
@@ -259,6 +274,8 @@ int PlayScript(QApplication& app, int argc, char** argv)
         script = ExactPath;
     else if (name == "handed-over")
         script = HandedOver;
+    else if (name == "session-end-in-setup")
+        script = SessionEndInSetup;
     if (!script) {
         std::fprintf(stderr, "SCRIPT FAILED: no script \"%s\"\n", qPrintable(name));
         return 99;
@@ -293,14 +310,14 @@ struct Install {
     QString ini() const { return prog + "/redar.ini"; }
 };
 
-Install MakeInstall()
+Install MakeInstall(const QString& folder = QStringLiteral("prog"))
 {
     testenv::resetProgram();
     // Paths in the settings and the dialogs hold at most 79 characters.
     static int run = 0;
     Install in;
     in.root = testenv::freshDir(QString("start%1").arg(++run));
-    in.prog = in.root + "/prog";
+    in.prog = in.root + '/' + folder;
     QDir().mkpath(in.prog);
     const gen::Bytes eqp = gen::MakeEquipment(gen::EqpOptions{});
     for (const char* file : {"ZEVOZIDI.EQP", "zevozidi.eqp", "Zevozidi.eqp", "other.eqp"})
@@ -567,6 +584,118 @@ private slots:
             QCOMPARE(f.readAll(), before);
         }
         QCOMPARE(QDir(in.prog).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), 2);
+    }
+
+    // The program in a folder of any letters keeps its settings there, and
+    // nowhere else: not in the player's folder, not in a folder of
+    // look-alike letters.
+    void programFolderName_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("plain letters") << "TvkEdit";
+        QTest::newRow("Western letters") << QString::fromUtf8("Spielst\u00e4nde");
+        QTest::newRow("letters beyond the code page") << QString::fromUtf8("\u0141\u00f3d\u017a");
+    }
+    void programFolderName()
+    {
+        QFETCH(QString, folder);
+        const Install in = MakeInstall(folder);
+        QVERIFY(QDir().mkpath(in.root + QString::fromUtf8("/L\u00f3dz")));
+        const QString err = RunCopy(in, "new", {"STARTUP_BROWSE=ZEVOZIDI.EQP", "STARTUP_ACCEPT=1",
+                                                "XDG_CONFIG_HOME=" + in.root + "/config"});
+        QVERIFY2(err.isEmpty(), qPrintable(err));
+        const Settings s = ReadSettings(in);
+        QVERIFY(s.read);
+        QCOMPARE(s.eqp, in.root + "/ZEVOZIDI.EQP");
+        QStringList found;
+        QDirIterator it(in.root, {"redar.ini"}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found << it.next();
+        QCOMPARE(found, QStringList{in.ini()});
+    }
+
+    // A session that ends while the New Installation dialog is up leaves no
+    // settings file: nothing was read or accepted.
+    void sessionEndInSetup()
+    {
+        const Install in = MakeInstall();
+        // The program ends in ExitProcess there, as the system would end it:
+        // what the window system holds is never given back, which a leak
+        // check (the sanitizer build) would take for leaks of the program.
+        QString sanitizer = Env("ASAN_OPTIONS");
+        sanitizer += QString(sanitizer.isEmpty() ? "" : ":") + "detect_leaks=0";
+        const QString err = RunCopy(in, "session-end-in-setup",
+                                    {"XDG_CONFIG_HOME=" + in.root + "/config", "ASAN_OPTIONS=" + sanitizer});
+        QVERIFY2(err.isEmpty(), qPrintable(err));
+        QVERIFY(!QFile::exists(in.ini()));
+        QVERIFY(!QFile::exists(in.root + "/config"));
+    }
+
+    // Where the whole program keeps its settings: beside itself where its
+    // folder takes files; in the player's folder where it does not, or when
+    // it is installed; told at Exit when neither place takes them.
+    void settingsPlace_data()
+    {
+        QTest::addColumn<bool>("readOnly");   // the program folder takes no file
+        QTest::addColumn<bool>("installed");  // redar.installed beside the program
+        QTest::addColumn<bool>("prepared");   // a redar.ini in the program folder already
+        QTest::addColumn<bool>("blocked");    // a file stands where the player's folder goes
+        QTest::addColumn<QString>("written"); // "program", "player", or "" (the message)
+        QTest::newRow("folder that takes files") << false << false << false << false << "program";
+        QTest::newRow("read-only folder") << true << false << false << false << "player";
+        QTest::newRow("read-only folder, prepared copy") << true << false << true << false << "player";
+        QTest::newRow("installed") << false << true << false << false << "player";
+        QTest::newRow("installed, prepared copy unused") << false << true << true << false << "player";
+        QTest::newRow("neither takes files") << true << false << true << true << "";
+    }
+    void settingsPlace()
+    {
+        QFETCH(bool, readOnly);
+        QFETCH(bool, installed);
+        QFETCH(bool, prepared);
+        QFETCH(bool, blocked);
+        QFETCH(QString, written);
+        const Install in = MakeInstall();
+        const QString config = in.root + "/config";
+        const QString own = config + "/tvkedit/redar.ini";
+        // (Written while the program folder is still the place of settings.)
+        if (prepared)
+            WriteSettings(in, in.root + "/ZEVOZIDI.EQP");
+        if (blocked)
+            testenv::writeFile(in.root, "config", {'x'});
+        if (installed)
+            testenv::writeFile(in.prog, "redar.installed", {'1', '\n'});
+        const std::vector<uint8_t> before = testenv::readFile(in.ini());
+        const QStringList inProgram = QDir(in.prog).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        if (readOnly)
+            QVERIFY(QFile::setPermissions(in.prog, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                                       QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+        // The prepared copy is read where it is the program's to read; an
+        // installed program asks anew.
+        QString script = prepared && !installed ? "editor" : "new";
+        QStringList env = {"XDG_CONFIG_HOME=" + config, "STARTUP_BROWSE=ZEVOZIDI.EQP", "STARTUP_ACCEPT=1"};
+        if (written.isEmpty())
+            env << QString("STARTUP_INI_ERROR=Cannot save the settings in\n%1:\n%2\n\n"
+                           "The settings kept there before stay in use; this run's changes to them are lost.")
+                       .arg(in.ini(), WriteFailureText(WriteFailure::FolderLocked));
+        const QString err = RunCopy(in, script, env);
+        QFile::setPermissions(in.prog, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                           QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+        QVERIFY2(err.isEmpty(), qPrintable(err));
+        if (written == "program") {
+            QVERIFY(ReadSettings(in).read);
+        } else {
+            QCOMPARE(testenv::readFile(in.ini()), before);
+            QCOMPARE(QDir(in.prog).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), inProgram);
+        }
+        if (written == "player") {
+            ClearSettings();
+            QCOMPARE(LoadIniFrom(qPrintable(own)), 1);
+            QCOMPARE(QString::fromLocal8Bit(szEqpName), in.root + "/ZEVOZIDI.EQP");
+            ClearSettings();
+        } else {
+            QVERIFY(!QFile::exists(own));
+        }
     }
 
     // Accented folders from start to end: equipment files browsed and

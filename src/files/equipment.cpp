@@ -2,10 +2,8 @@
 
 #include "files/fileio.h"
 
-#include "settings/settings.h"
-
 #include <cstring>
-#include <new>
+#include <vector>
 
 char eqpStr[kEqpCount][20] = {};
 uint8_t eqpClass[kEqpCount] = {};
@@ -76,25 +74,20 @@ int LoadEQP(const char* path)
     return 1;
 }
 
-int LoadAllEqp()
+int LoadAllEqp(const char* path)
 {
-    FileFacts facts;
-    FileHandle file = OpenRegular(szEqpName, &facts, &EqpOpenFailure);
-    if (file == kNoFile)
+    // The file is 52 + 424 * 50 bytes; one many times longer is no
+    // equipment file.
+    constexpr size_t kMostRead = size_t(16) << 20;
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(path, kMostRead, &bytes, nullptr, &EqpOpenFailure))
         return 0;
-    const int64_t len = facts.size;
-    uint8_t* buf = nullptr;
-    if (len >= 0)
-        buf = new (std::nothrow) uint8_t[static_cast<size_t>(len) + 1];
-    if (!buf || ReadAt(file, buf, static_cast<size_t>(len), 0) != len) {
-        CloseFile(file);
-        delete[] buf;
-        return 0;
-    }
-    CloseFile(file);
+    uint8_t* buf = new uint8_t[bytes.size() + 1];
+    if (!bytes.empty())
+        std::memcpy(buf, bytes.data(), bytes.size());
     delete[] TvStr;
     TvStr = buf;
-    TvLen = static_cast<size_t>(len);
+    TvLen = bytes.size();
     return 1;
 }
 

@@ -23,8 +23,8 @@ extern OpenFailure EqpOpenFailure;
 // unchanged) when it cannot be opened. Records beyond the end of a short
 // file give empty names of class 0.
 int LoadEQP(const char* path);
-// Reads the whole file named by szEqpName into TvStr; 1, or 0 (TvStr unchanged).
-int LoadAllEqp();
+// Reads the whole equipment file at path into TvStr; 1, or 0 (TvStr unchanged).
+int LoadAllEqp(const char* path);
 // Releases TvStr (nothing when none is held).
 void FreeAllEqp();
 // The first catalogue entry whose name equals text, or -1.

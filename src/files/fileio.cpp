@@ -1,13 +1,10 @@
 // The file helpers that are the same on every system, made of the others.
 #include "files/fileio.h"
 
-FileHandle OpenRegular(const char* path, FileFacts* facts, OpenFailure* why)
+namespace {
+
+FileHandle CheckRegular(FileHandle file, FileFacts* facts, OpenFailure* why)
 {
-    if (why)
-        *why = OpenFailure::Other;
-    if (!path)
-        return kNoFile;
-    FileHandle file = OpenExisting(path, false, why);
     if (file == kNoFile)
         return kNoFile;
     FileFacts mine;
@@ -20,6 +17,56 @@ FileHandle OpenRegular(const char* path, FileFacts* facts, OpenFailure* why)
     if (facts)
         *facts = mine;
     return file;
+}
+
+bool ReadOpened(FileHandle file, const FileFacts& facts, size_t limit, std::vector<uint8_t>* out)
+{
+    if (file == kNoFile)
+        return false;
+    bool ok = facts.size >= 0 && facts.size <= static_cast<int64_t>(limit);
+    if (ok) {
+        std::vector<uint8_t> bytes(static_cast<size_t>(facts.size));
+        ok = ReadAt(file, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size());
+        if (ok)
+            out->swap(bytes);
+    }
+    CloseFile(file);
+    return ok;
+}
+
+} // namespace
+
+FileHandle OpenRegular(const char* path, FileFacts* facts, OpenFailure* why)
+{
+    if (why)
+        *why = OpenFailure::Other;
+    if (!path)
+        return kNoFile;
+    return CheckRegular(OpenExisting(path, false, why), facts, why);
+}
+
+FileHandle OpenRegular(const SystemPath& path, FileFacts* facts, OpenFailure* why)
+{
+    return CheckRegular(OpenExisting(path, false, why), facts, why);
+}
+
+bool ReadWholeFile(const char* path, size_t limit, std::vector<uint8_t>* out, FileFacts* facts, OpenFailure* why)
+{
+    FileFacts mine;
+    FileHandle file = OpenRegular(path, &mine, why);
+    if (facts)
+        *facts = mine;
+    return ReadOpened(file, mine, limit, out);
+}
+
+bool ReadWholeFile(const SystemPath& path, size_t limit, std::vector<uint8_t>* out, FileFacts* facts,
+                   OpenFailure* why)
+{
+    FileFacts mine;
+    FileHandle file = OpenRegular(path, &mine, why);
+    if (facts)
+        *facts = mine;
+    return ReadOpened(file, mine, limit, out);
 }
 
 const char* WriteFailureText(WriteFailure why)

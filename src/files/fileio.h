@@ -6,9 +6,13 @@
 // file of its own there, writesome.cpp); fileio.cpp has what is the same on both.
 #pragma once
 
+#include "system/program.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <sys/types.h>
+#include <vector>
 
 // kNoFile is the handle of no file (what a failed open gives).
 #ifdef _WIN32
@@ -99,3 +103,33 @@ bool ReplaceWhole(const char* path, const void* data, size_t size, WriteFailure*
 // Removes the file at path; true when nothing is there any more (also when
 // nothing was).
 bool RemoveFile(const char* path);
+
+// The same helpers for a file named as the system names it (a SystemPath,
+// not a text of the program): the settings file, wherever the program stands.
+FileHandle OpenExisting(const SystemPath& path, bool write, OpenFailure* why = nullptr);
+bool FactsAt(const SystemPath& path, FileFacts* facts);
+FileHandle OpenRegular(const SystemPath& path, FileFacts* facts = nullptr, OpenFailure* why = nullptr);
+bool ReplaceWhole(const SystemPath& path, const void* data, size_t size, WriteFailure* why = nullptr,
+                  const char* like = nullptr);
+
+// The whole content of the regular file at path, as OpenRegular opens it, up
+// to limit bytes, with its facts in *facts when given; false when it cannot
+// be opened (*why tells why, when given), cannot be read whole, or is longer.
+bool ReadWholeFile(const char* path, size_t limit, std::vector<uint8_t>* out, FileFacts* facts = nullptr,
+                   OpenFailure* why = nullptr);
+bool ReadWholeFile(const SystemPath& path, size_t limit, std::vector<uint8_t>* out, FileFacts* facts = nullptr,
+                   OpenFailure* why = nullptr);
+
+// Whether ReplaceWhole could make a new file beside path now: a temporary
+// file of the kind it writes first is made in path's folder and taken away at
+// once, so nothing is left there. A folder that no one may write (no write
+// permission bit; a read-only disk) counts as one that cannot be written,
+// for a superuser too, as a file marked read-only does for ReplaceWhole.
+// false, with *why (when given), when no file can be made there.
+bool CanMakeFileBeside(const SystemPath& path, WriteFailure* why = nullptr);
+// Makes the folder of path (everything up to its last separator), and any
+// folder above it that is missing; true when that folder stands.
+bool MakeFolderOf(const SystemPath& path, WriteFailure* why = nullptr);
+// path as a text of the program, to be shown: a letter the code page cannot
+// hold shows as '?'.
+std::string PathText(const SystemPath& path);

@@ -1,7 +1,7 @@
 #include "settings/settings.h"
 
 #include "files/fileio.h"
-#include "files/module.h"
+#include "system/program.h"
 
 #include <climits>
 #include <cstring>
@@ -110,63 +110,69 @@ struct Chain {
     }
 };
 
-// The whole content of the regular file at path, up to the first error or
-// the end, as it stands on disk.
-bool ReadWhole(const char* path, std::string* text)
+// A settings file is three short lines; one longer than this was never
+// one, and is taken as a file that cannot be read.
+constexpr size_t kMostSettings = size_t(1) << 20;
+
+// The settings held are the player's: read from a file, or accepted in the
+// New Installation dialog. Only such settings are ever written.
+bool g_held = false;
+
+// Where the settings of the program at programPath (its file's name as the
+// system has it) live.
+struct Places {
+    bool keeps = false;       // the program is named REDAR.EXE: it keeps settings
+    bool installed = false;   // redar.installed lies beside it
+    SystemPath beside;        // redar.ini in the program folder
+    SystemPath player;        // redar.ini in the player's folder; empty when none is named
+    bool besideWritable = false;
+    WriteFailure besideWhy = WriteFailure::None;
+};
+
+Places PlacesOf(const char* programPath)
 {
-    FileHandle file = OpenRegular(path);
-    if (file == kNoFile)
-        return false;
-    uint8_t buf[4096];
-    int64_t at = 0;
-    ssize_t n;
-    while ((n = ReadAt(file, buf, sizeof buf, at)) > 0) {
-        text->append(reinterpret_cast<const char*>(buf), static_cast<size_t>(n));
-        at += n;
-    }
-    CloseFile(file);
-    return true;
+    Places places;
+    const char* at = programPath ? std::strstr(programPath, "REDAR.EXE") : nullptr;
+    if (!at)
+        return places;
+    places.keeps = true;
+    const std::string folder(programPath, static_cast<size_t>(at - programPath));
+    places.beside = SystemPath{folder + "redar.ini"};
+    FileFacts marker;
+    places.installed = FactsAt(SystemPath{folder + "redar.installed"}, &marker) && marker.regular;
+    if (const SystemPath own = PlayerSettingsFolder(); !own.empty())
+        places.player = SystemPath{own.name + "redar.ini"};
+    // An installed program's folder is the system's: not even tried.
+    if (!places.installed)
+        places.besideWritable = CanMakeFileBeside(places.beside, &places.besideWhy);
+    return places;
 }
 
-} // namespace
-
-int LoadIni()
+int Read(const SystemPath& path)
 {
-    return LoadIniFrom("redar.ini");
-}
-
-int LoadIniFrom(const char* path)
-{
-    std::string raw;
-    if (!path || !ReadWhole(path, &raw))
+    std::vector<uint8_t> raw;
+    if (path.empty() || !ReadWholeFile(path, kMostSettings, &raw))
         return 0;
     // Carriage returns are never part of a line, so CR LF and LF alone read
     // the same.
     Chain chain;
-    for (char c : raw)
+    for (uint8_t c : raw)
         if (c != '\r')
-            chain.text += c;
+            chain.text += static_cast<char>(c);
     chain.Line(szEqpName, sizeof szEqpName);
     chain.Line(szDirName, sizeof szDirName);
     for (auto& value : MaxArr)
         chain.Word(value, sizeof value);
     for (auto& flag : MaxTrue)
         chain.Flag(&flag);
+    g_held = true;
     return 1;
 }
 
-int SaveIniFor(const char* programPath, IniWrite* result)
+// The same bytes on every platform: CR LF written out, no line end after the
+// last flag.
+std::string Content()
 {
-    if (!programPath)
-        return 1;
-    const char* at = std::strstr(programPath, "REDAR.EXE");
-    if (!at)
-        return 1;
-    std::string target(programPath, static_cast<size_t>(at - programPath));
-    target += "redar.ini";
-
-    // The same bytes on every platform: CR LF written out, no line end after
-    // the last flag.
     std::string data(szEqpName, strnlen(szEqpName, sizeof szEqpName));
     data += "\r\n";
     data.append(szDirName, strnlen(szDirName, sizeof szDirName));
@@ -177,32 +183,97 @@ int SaveIniFor(const char* programPath, IniWrite* result)
     }
     for (int16_t flag : MaxTrue)
         data += std::to_string(flag) + ' ';
+    return data;
+}
 
-    // Written beside the old file and moved over it, so a failed write
-    // never leaves a cut settings file behind; a settings file that may not
-    // be written (read-only, a superuser included) stays as it is.
-    FileFacts before;
-    const bool hadFile = FactsAt(target.c_str(), &before) && before.regular;
+bool HasFile(const SystemPath& path)
+{
+    FileFacts facts;
+    return FactsAt(path, &facts) && facts.regular;
+}
+
+// Written beside the old file and moved over it, so a failed write never
+// leaves a cut settings file behind; a settings file that may not be
+// written (read-only, a superuser included) stays as it is.
+bool Write(const SystemPath& target, const std::string& data, IniWrite* result)
+{
+    const bool hadFile = HasFile(target);
     WriteFailure why = WriteFailure::None;
-    if (ReplaceWhole(target.c_str(), data.data(), data.size(), &why))
-        return 1;
+    if (ReplaceWhole(target, data.data(), data.size(), &why))
+        return true;
     if (result)
-        *result = IniWrite{target, why, hadFile};
+        *result = IniWrite{PathText(target), why, hadFile};
+    return false;
+}
+
+} // namespace
+
+int LoadIni()
+{
+    const SystemPath self = ProgramFile();
+    return LoadIniFor(self.empty() ? nullptr : self.name.c_str());
+}
+
+int LoadIniFor(const char* programPath)
+{
+    const Places places = PlacesOf(programPath);
+    // A portable program folder that takes files: from the current folder,
+    // as ever.
+    if (!places.keeps || (!places.installed && places.besideWritable))
+        return Read(SystemPath{"redar.ini"});
+    if (Read(places.player))
+        return 1;
+    // A copy prepared in a program folder that cannot be written (a
+    // read-only medium): read there, written to the player's folder.
+    return places.installed ? 0 : Read(places.beside);
+}
+
+int LoadIniFrom(const char* path)
+{
+    return path ? Read(SystemPath{path}) : 0;
+}
+
+void AcceptSettings()
+{
+    g_held = true;
+}
+
+int SaveIniFor(const char* programPath, IniWrite* result)
+{
+    const Places places = PlacesOf(programPath);
+    if (!places.keeps)
+        return 1;
+    const std::string data = Content();
+    if (!places.installed && places.besideWritable)
+        return Write(places.beside, data, result) ? 1 : 0;
+    WriteFailure why = WriteFailure::Failed;
+    IniWrite own{"redar.ini", why, false};
+    if (!places.player.empty()) {
+        if (MakeFolderOf(places.player, &why) && Write(places.player, data, &own))
+            return 1;
+        if (why != WriteFailure::None)
+            own = IniWrite{PathText(places.player), why, HasFile(places.player)};
+    }
+    // Neither place takes the file. A portable program tells of its own
+    // folder, as it always has; an installed one of the player's.
+    if (result)
+        *result = places.installed ? own : IniWrite{PathText(places.beside), places.besideWhy, HasFile(places.beside)};
     return 0;
 }
 
 int SaveIni(IniWrite* result)
 {
-    // The whole path, however long the program folder's path is: the file
-    // holds nothing that depends on it. A path that still does not fit is
-    // cut by the system (Windows) or not given at all (0): a cut path could
-    // hold a "REDAR.EXE" of one of its folders and name another place, so
-    // it is taken as a path that cannot be told.
-    std::vector<char> path(32768);
-    const auto n = GetModuleFileName(nullptr, path.data(), static_cast<int>(path.size()));
-    if (n <= 0 || static_cast<size_t>(n) >= path.size())
+    // Settings that were neither read nor accepted (the session ended while
+    // the New Installation dialog was up) are no settings of the player's.
+    if (!g_held)
         return 1;
-    return SaveIniFor(path.data(), result);
+    // A path that cannot be told (or that the system would have cut, which
+    // could hold a "REDAR.EXE" of one of its folders and name another place)
+    // keeps no settings.
+    const SystemPath self = ProgramFile();
+    if (self.empty())
+        return 1;
+    return SaveIniFor(self.name.c_str(), result);
 }
 
 void DefMax()
@@ -220,4 +291,5 @@ void ClearSettings()
     std::memset(szDirName, 0, sizeof szDirName);
     std::memset(MaxArr, 0, sizeof MaxArr);
     std::memset(MaxTrue, 0, sizeof MaxTrue);
+    g_held = false;
 }

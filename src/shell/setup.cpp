@@ -54,6 +54,7 @@ INT_PTR CALLBACK NEWDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
             return FALSE;
         GetDlgItemText(dlg, IDC_NEW_PATH, szEqpName, sizeof szEqpName);
         DefMax();
+        AcceptSettings();
         EndDialog(dlg, 1);
         return TRUE;
     case IDCANCEL:

@@ -82,7 +82,7 @@ INT_PTR CALLBACK VIEWDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
                               IDC_ARTILLERY, IDC_ANTIAIRCRAFT, IDC_AIRDEFENSE, IDC_FORTIFICATION, IDC_FIGHTER,
                               IDC_TACBOMBER, IDC_LEVELBOMBER, IDC_SUBMARINE, IDC_DESTROYER, IDC_CAPITALSHIP,
                               IDC_CARRIER, IDC_LANDTRANSPORT, IDC_AIRTRANSPORT, IDC_ALL});
-        if (!LoadAllEqp()) {
+        if (!LoadAllEqp(szEqpName)) {
             // Closes through OK as soon as the dialog's loop runs; no message,
             // but for a file another program holds: it is there, and the
             // player must know why it cannot be read.

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -213,7 +214,105 @@ int Run(const std::string& program, const std::string& argument)
     return known ? static_cast<int>(code) : -1;
 }
 
+namespace {
+
+std::wstring Wide(const std::string& utf8)
+{
+    std::wstring out(utf8.size() + 1, L'\0');
+    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, out.data(), static_cast<int>(out.size()));
+    out.resize(n > 0 ? static_cast<size_t>(n - 1) : 0);
+    return out;
+}
+
+} // namespace
+
+int RunNamed(const std::string& program, const std::string& argument)
+{
+    const std::wstring exe = Wide(program);
+    std::wstring line = L"\"" + exe + L"\" " + Wide(argument);
+    STARTUPINFOW start{};
+    start.cb = sizeof start;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &start, &process))
+        return -1;
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 0;
+    const bool known = GetExitCodeProcess(process.hProcess, &code) != 0;
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return known ? static_cast<int>(code) : -1;
+}
+
+bool SetFolderReadOnly(const std::string& dir, bool readOnly)
+{
+    if (!SetFileAttributesA(dir.c_str(), readOnly ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL))
+        return false;
+    if (!readOnly)
+        return true;
+    const std::string probe = dir + "\\probe.tmp";
+    HANDLE h = CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return true;
+    CloseHandle(h);
+    return false;
+}
+
+PlayerFolderAt::PlayerFolderAt(const std::string& base) : base_(base)
+{
+    std::vector<wchar_t> was(32768);
+    const DWORD n = GetEnvironmentVariableW(L"APPDATA", was.data(), static_cast<DWORD>(was.size()));
+    had_ = n > 0 && n < was.size();
+    if (had_) {
+        const int m = WideCharToMultiByte(CP_UTF8, 0, was.data(), static_cast<int>(n), nullptr, 0, nullptr, nullptr);
+        was_.assign(static_cast<size_t>(m), '\0');
+        WideCharToMultiByte(CP_UTF8, 0, was.data(), static_cast<int>(n), was_.data(), m, nullptr, nullptr);
+    }
+    SetEnvironmentVariableW(L"APPDATA", Wide(base).c_str());
+}
+
+PlayerFolderAt::~PlayerFolderAt()
+{
+    SetEnvironmentVariableW(L"APPDATA", had_ ? Wide(was_).c_str() : nullptr);
+}
+
+std::string PlayerFolderAt::ini() const
+{
+    return base_ + "\\Tvk Edit\\redar.ini";
+}
+
 #else
+
+int RunNamed(const std::string& program, const std::string& argument)
+{
+    return Run(program, argument);
+}
+
+bool SetFolderReadOnly(const std::string& dir, bool readOnly)
+{
+    return chmod(dir.c_str(), readOnly ? 0555 : 0755) == 0;
+}
+
+PlayerFolderAt::PlayerFolderAt(const std::string& base) : base_(base)
+{
+    const char* was = std::getenv("XDG_CONFIG_HOME");
+    had_ = was != nullptr;
+    if (was)
+        was_ = was;
+    setenv("XDG_CONFIG_HOME", base.c_str(), 1);
+}
+
+PlayerFolderAt::~PlayerFolderAt()
+{
+    if (had_)
+        setenv("XDG_CONFIG_HOME", was_.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
+}
+
+std::string PlayerFolderAt::ini() const
+{
+    return base_ + "/tvkedit/redar.ini";
+}
 
 // POSIX has no sharing modes: nothing is held.
 HeldOpen::HeldOpen(const std::string&, bool) {}

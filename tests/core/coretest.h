@@ -87,6 +87,37 @@ std::string SelfPath();
 // -1 when it could not be run.
 int Run(const std::string& program, const std::string& argument);
 
+// Runs the program file named by the UTF-8 text program (any letters, on
+// Windows through the wide API) with one argument, as Run does.
+int RunNamed(const std::string& program, const std::string& argument);
+
+// Makes the folder dir one that no file can be made in, or a usual one
+// again (readOnly false): no write permission bit on POSIX (which the
+// editor honours for every account, a superuser too), the read-only
+// attribute on Windows. false when dir still takes a new file: on Windows
+// the attribute never stops one (only an access list would, and Wine
+// enforces none).
+bool SetFolderReadOnly(const std::string& dir, bool readOnly);
+
+// Points the player's own folder for settings at base (XDG_CONFIG_HOME on
+// POSIX, APPDATA on Windows), for this process and what it starts; the
+// earlier value is put back by the destructor.
+class PlayerFolderAt {
+public:
+    explicit PlayerFolderAt(const std::string& base);
+    ~PlayerFolderAt();
+    PlayerFolderAt(const PlayerFolderAt&) = delete;
+    PlayerFolderAt& operator=(const PlayerFolderAt&) = delete;
+    // The player's settings file there, as the editor's documentation names
+    // it: base/tvkedit/redar.ini, or base\Tvk Edit\redar.ini on Windows.
+    std::string ini() const;
+
+private:
+    std::string base_;
+    bool had_ = false;
+    std::string was_;
+};
+
 // A test name of row names for gtest: letters, digits and '_' only.
 std::string TestName(std::string_view text);
 

@@ -296,7 +296,7 @@ TEST_F(Equipment, StatisticsImage)
     const std::string path = writeEqp("stats.eqp", options);
     const gen::Bytes file = gen::ReadFile(path);
     std::strcpy(szEqpName, path.c_str());
-    ASSERT_EQ(LoadAllEqp(), 1);
+    ASSERT_EQ(LoadAllEqp(szEqpName), 1);
     ASSERT_EQ(TvLen, file.size());
     EXPECT_EQ(std::memcmp(TvStr, file.data(), TvLen), 0);
     EXPECT_EQ(EqpStat(0, 21), int(file[52 + 21]));
@@ -309,11 +309,11 @@ TEST_F(Equipment, StatisticsImage)
     // A missing file keeps the image; a short one is read as it is.
     std::strcpy(szEqpName, "/nonexistent/ZEVOZIDI.EQP");
     const uint8_t* held = TvStr;
-    EXPECT_EQ(LoadAllEqp(), 0);
+    EXPECT_EQ(LoadAllEqp(szEqpName), 0);
     EXPECT_EQ(TvStr, held);
     options.truncateTo = 52 + 50 * 2 + 30;
     std::strcpy(szEqpName, writeEqp("cut.eqp", options).c_str());
-    ASSERT_EQ(LoadAllEqp(), 1);
+    ASSERT_EQ(LoadAllEqp(szEqpName), 1);
     EXPECT_EQ(TvLen, size_t(52 + 50 * 2 + 30));
     EXPECT_EQ(EqpStat(2, 29), int(file[52 + 50 * 2 + 29]));
     EXPECT_EQ(EqpStat(2, 30), -1);
@@ -348,7 +348,7 @@ TEST_F(Equipment, ReadAsBytes)
     EXPECT_EQ(eqpClass[423], records_[423].classCode);
 
     std::strcpy(szEqpName, path.c_str());
-    ASSERT_EQ(LoadAllEqp(), 1);
+    ASSERT_EQ(LoadAllEqp(szEqpName), 1);
     ASSERT_EQ(TvLen, file.size());
     EXPECT_EQ(gen::Bytes(TvStr, TvStr + TvLen), file);
     for (int e : {0, 4, 200, 423})

@@ -202,6 +202,85 @@ TEST_F(FileIo, WriteToAReadHandleFails)
     EXPECT_EQ(coretest::ReadText(file_).substr(0, 3), "012");
 }
 
+// Whether a new file can be made beside a path, told by making one of
+// ReplaceWhole's kind and taking it away again: nothing is left behind
+// either way.
+struct BesideRow {
+    const char* name;
+    std::string folder; // "usual", "read-only", "missing", "a file's place"
+    bool can;
+};
+std::ostream& operator<<(std::ostream& os, const BesideRow& row)
+{
+    return os << row.name;
+}
+
+class FileBeside : public FileIo, public ::testing::WithParamInterface<BesideRow> {};
+
+TEST_P(FileBeside, MadeAndTakenAway)
+{
+    const BesideRow& row = GetParam();
+    const std::string sep(1, char(fs::path::preferred_separator));
+    const std::string folder = dir_ / (row.folder == "a file's place" ? "plain.bin" : "folder");
+    if (row.folder == "usual" || row.folder == "read-only") {
+        ASSERT_TRUE(fs::create_directory(folder));
+    }
+    struct Writable {
+        std::string dir;
+        ~Writable()
+        {
+            if (!dir.empty())
+                coretest::SetFolderReadOnly(dir, false);
+        }
+    } restore;
+    if (row.folder == "read-only") {
+        restore.dir = folder;
+        if (!coretest::SetFolderReadOnly(folder, true))
+            GTEST_SKIP() << "no folder that refuses new files can be made here: a folder's read-only "
+                            "attribute does not stop them on Windows, and Wine enforces no access lists";
+    }
+    WriteFailure why = WriteFailure::Failed;
+    EXPECT_EQ(CanMakeFileBeside(SystemPath{folder + sep + "redar.ini"}, &why), row.can);
+    EXPECT_EQ(why == WriteFailure::None, row.can);
+    EXPECT_EQ(coretest::FilesIn(dir_.path()), std::vector<std::string>{"plain.bin"});
+    if (row.folder == "usual" || row.folder == "read-only") {
+        EXPECT_TRUE(fs::is_empty(folder));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FileIo, FileBeside, ::testing::Values(
+    BesideRow{"usual folder", "usual", true},
+    BesideRow{"read only folder", "read-only", false},
+    BesideRow{"missing folder", "missing", false},
+    BesideRow{"a file's place", "a file's place", false}),
+    coretest::RowName());
+
+// The folder of a path is made with every folder above it that is missing;
+// a file where one of them goes stops it.
+TEST_F(FileIo, MakeFolderOf)
+{
+    const std::string sep(1, char(fs::path::preferred_separator));
+    const std::string deep = dir_.path() + sep + "a" + sep + "b" + sep + "c" + sep + "redar.ini";
+    WriteFailure why = WriteFailure::Failed;
+    EXPECT_TRUE(MakeFolderOf(SystemPath{deep}, &why));
+    EXPECT_EQ(why, WriteFailure::None);
+    EXPECT_TRUE(fs::is_directory(fs::path(deep).parent_path()));
+    EXPECT_FALSE(fs::exists(deep));
+    EXPECT_TRUE(MakeFolderOf(SystemPath{deep}));
+    EXPECT_FALSE(MakeFolderOf(SystemPath{file_ + sep + "b" + sep + "redar.ini"}, &why));
+    EXPECT_NE(why, WriteFailure::None);
+    EXPECT_EQ(coretest::ReadText(file_).size(), 100u);
+}
+
+// A system's name shown as a text of the program: a letter the code page
+// lacks is a '?', never a look-alike letter that names another folder.
+TEST_F(FileIo, PathText)
+{
+    EXPECT_EQ(PathText(SystemPath{"plain"}), "plain");
+    EXPECT_EQ(PathText(SystemPath{"Spielst\xC3\xA4nde"}), "Spielst\xE4nde");
+    EXPECT_EQ(PathText(SystemPath{"\xC5\x81\xC3\xB3" "d\xC5\xBA"}), "?\xF3" "d?");
+}
+
 // ReplaceWhole puts the new bytes in place as they are and leaves nothing
 // else; what may not be replaced stays as it is, and the reason is told.
 TEST_F(FileIo, ReplaceWhole)

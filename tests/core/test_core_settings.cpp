@@ -9,8 +9,11 @@
 #include "generator/generator.h"
 #include "settings/settings.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -356,12 +359,204 @@ INSTANTIATE_TEST_SUITE_P(Settings, ProgramPath, ::testing::Values(
     ProgramPathRow{"250 characters", 250, true}),
     coretest::RowName());
 
+// The settings file is named as the system names it: a copy of this
+// program named REDAR.EXE, in a folder of plain, Western or other letters,
+// writes redar.ini beside itself and nowhere else (not into a folder of
+// look-alike letters, not into the player's folder).
+struct FolderNameRow {
+    const char* name;
+    std::string folder; // UTF-8
+    std::string lookAlike; // a folder the code page would make of it; empty: none
+};
+std::ostream& operator<<(std::ostream& os, const FolderNameRow& row)
+{
+    return os << row.name;
+}
+
+using ProgramFolderName = SettingsRows<FolderNameRow>;
+
+TEST_P(ProgramFolderName, SettingsBesideTheProgram)
+{
+    const FolderNameRow& row = GetParam();
+    const std::string self = coretest::SelfPath();
+    ASSERT_FALSE(self.empty());
+    const coretest::PlayerFolderAt player(path("player"));
+    const std::string sep(1, char(fs::path::preferred_separator));
+    const fs::path folder = fs::path(dir_.path()) / fs::path(std::u8string(row.folder.begin(), row.folder.end()));
+    ASSERT_TRUE(fs::create_directories(folder));
+    if (!row.lookAlike.empty()) {
+        ASSERT_TRUE(fs::create_directories(fs::path(dir_.path()) /
+                                           fs::path(std::u8string(row.lookAlike.begin(), row.lookAlike.end()))));
+    }
+    fs::copy_file(fs::path(self), folder / "REDAR.EXE");
+
+    EXPECT_EQ(coretest::RunNamed(dir_.path() + sep + row.folder + sep + "REDAR.EXE", "--save-ini"), 0);
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::recursive_directory_iterator(fs::path(dir_.path())))
+        if (entry.path().filename() == "redar.ini")
+            found.push_back(entry.path());
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0], folder / "redar.ini");
+    std::ifstream in(folder / "redar.ini", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+              "\r\n\r\n" + kDefaults);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, ProgramFolderName, ::testing::Values(
+    FolderNameRow{"plain letters", "TvkEdit", ""},
+    FolderNameRow{"Western letters", "Spielst\xC3\xA4nde", ""},
+    FolderNameRow{"letters beyond the code page", "\xC5\x81\xC3\xB3" "d\xC5\xBA", "L\xC3\xB3" "dz"}),
+    coretest::RowName());
+
+// Where the settings are read from at start and written to at the end, by
+// the program folder (one that takes files, one that takes none, one that
+// is a file's place), the installed marker beside the program, and the
+// player's own folder. Each row reads, then writes other settings.
+struct PlaceRow {
+    const char* name;
+    std::string folder;  // "usual", "read-only", "a file's place"
+    bool installed;      // redar.installed beside the program
+    bool programIni;     // a redar.ini in the program folder (its first line "program")
+    bool playerIni;      // one in the player's folder (its first line "player")
+    bool playerBlocked;  // a file stands where the player's folder goes
+    std::string readFrom;  // "program", "player", or "" when nothing is read
+    std::string written;   // "program", "player", or "" when neither can be written
+};
+std::ostream& operator<<(std::ostream& os, const PlaceRow& row)
+{
+    return os << row.name;
+}
+
+using WhereSettingsLive = SettingsRows<PlaceRow>;
+
+TEST_P(WhereSettingsLive, ReadAndWritten)
+{
+    const PlaceRow& row = GetParam();
+    const std::string prog = path(row.folder == "a file's place" ? "blocker" : "prog");
+    const std::string sep(1, char(fs::path::preferred_separator));
+    const std::string program = prog + sep + "REDAR.EXE";
+    const std::string programIni = prog + sep + "redar.ini";
+    const coretest::PlayerFolderAt player(path(row.playerBlocked ? "blocked" : "player"));
+    if (row.folder == "a file's place") {
+        ASSERT_TRUE(coretest::WriteText(prog, "a file, no folder"));
+    } else {
+        ASSERT_TRUE(fs::create_directory(prog));
+        if (row.installed) {
+            ASSERT_TRUE(coretest::WriteText(prog + sep + "redar.installed", "installed\n"));
+        }
+        if (row.programIni) {
+            ASSERT_TRUE(coretest::WriteText(programIni, "program\r\n\r\n" + kDefaults));
+        }
+    }
+    if (row.playerBlocked) {
+        ASSERT_TRUE(coretest::WriteText(path("blocked"), "a file where the player's folder goes"));
+    }
+    if (row.playerIni) {
+        ASSERT_TRUE(fs::create_directories(fs::path(player.ini()).parent_path()));
+        ASSERT_TRUE(coretest::WriteText(player.ini(), "player\r\n\r\n" + kDefaults));
+    }
+    const std::vector<std::string> inProgram = row.folder == "a file's place" ? std::vector<std::string>()
+                                                                              : coretest::FilesIn(prog);
+    struct Writable {
+        std::string dir;
+        ~Writable()
+        {
+            if (!dir.empty())
+                coretest::SetFolderReadOnly(dir, false);
+        }
+    } restore;
+    if (row.folder == "read-only") {
+        restore.dir = prog;
+        if (!coretest::SetFolderReadOnly(prog, true))
+            GTEST_SKIP() << "no folder that refuses new files can be made here: a folder's read-only "
+                            "attribute does not stop them on Windows, and Wine enforces no access lists";
+    }
+
+    // Started in the program folder, as the desktop entry starts it.
+    const fs::path was = fs::current_path();
+    if (row.folder != "a file's place")
+        fs::current_path(prog);
+    const int read = LoadIniFor(program.c_str());
+    fs::current_path(was);
+    EXPECT_EQ(read, row.readFrom.empty() ? 0 : 1);
+    EXPECT_EQ(std::string(szEqpName), row.readFrom);
+
+    std::strcpy(szEqpName, "written");
+    DefMax();
+    IniWrite failure;
+    const int saved = SaveIniFor(program.c_str(), &failure);
+    const std::string writtenText = "written\r\n\r\n" + kDefaults;
+    EXPECT_EQ(saved, row.written.empty() ? 0 : 1);
+    if (row.folder != "a file's place") {
+        EXPECT_EQ(coretest::ReadText(programIni),
+                  row.written == "program" ? writtenText : row.programIni ? "program\r\n\r\n" + kDefaults : "");
+        // Nothing else is left in the program folder, nor taken from it.
+        std::vector<std::string> now = inProgram;
+        if (row.written == "program" && !row.programIni) {
+            now.push_back("redar.ini");
+            std::sort(now.begin(), now.end());
+        }
+        EXPECT_EQ(coretest::FilesIn(prog), now);
+    }
+    if (!row.playerBlocked) {
+        EXPECT_EQ(coretest::ReadText(player.ini()),
+                  row.written == "player" ? writtenText : row.playerIni ? "player\r\n\r\n" + kDefaults : "");
+        // The player's folder is made only to be written.
+        if (row.written != "player" && !row.playerIni) {
+            EXPECT_FALSE(fs::exists(path("player")));
+        }
+    }
+    if (row.written.empty()) {
+        // A portable program tells of its own folder, as it always did; an
+        // installed one of the player's.
+        EXPECT_EQ(failure.path, row.installed ? player.ini() : programIni);
+        EXPECT_NE(failure.why, WriteFailure::None);
+        EXPECT_EQ(failure.hadFile, row.installed ? row.playerIni : row.programIni);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, WhereSettingsLive, ::testing::Values(
+    PlaceRow{"program folder that takes files", "usual", false, false, false, false, "", "program"},
+    PlaceRow{"program folder that takes files, copies in both", "usual", false, true, true, false, "program", "program"},
+    PlaceRow{"read only program folder", "read-only", false, false, false, false, "", "player"},
+    PlaceRow{"read only program folder with a prepared copy", "read-only", false, true, false, false, "program", "player"},
+    PlaceRow{"read only program folder, the player's own first", "read-only", false, true, true, false, "player", "player"},
+    PlaceRow{"program folder that is a file's place", "a file's place", false, false, false, false, "", "player"},
+    PlaceRow{"installed, folder that takes files", "usual", true, true, false, false, "", "player"},
+    PlaceRow{"installed, the player's own", "usual", true, false, true, false, "player", "player"},
+    PlaceRow{"neither place takes files", "read-only", false, true, false, true, "program", ""},
+    PlaceRow{"installed, the player's folder takes none", "usual", true, false, false, true, "", ""}),
+    coretest::RowName());
+
+// Settings neither read nor accepted are never written by the program (a
+// session end while the New Installation dialog is up); read or accepted,
+// they are.
+TEST_F(Settings, OnlyHeldSettingsWritten)
+{
+    const std::string self = coretest::SelfPath();
+    ASSERT_FALSE(self.empty());
+    const coretest::PlayerFolderAt player(path("player"));
+    const std::string program = (fs::path(dir_.path()) / "REDAR.EXE").string();
+    fs::copy_file(self, program);
+    EXPECT_EQ(coretest::Run(program, "--save-unread"), 0);
+    EXPECT_EQ(coretest::FilesIn(dir_.path()), std::vector<std::string>{"REDAR.EXE"});
+    EXPECT_EQ(coretest::Run(program, "--save-ini"), 0);
+    EXPECT_EQ(coretest::ReadText(path("redar.ini")), "\r\n\r\n" + kDefaults);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc == 2 && std::strcmp(argv[1], "--save-ini") == 0) {
         DefMax();
+        AcceptSettings();
+        SaveIni();
+        return 0;
+    }
+    // The program's end before any settings were read or accepted.
+    if (argc == 2 && std::strcmp(argv[1], "--save-unread") == 0) {
+        std::strcpy(szEqpName, "never accepted");
         SaveIni();
         return 0;
     }

@@ -322,12 +322,17 @@ public:
     // gives one (in quotes) when given; false when it cannot.
     bool Start(const std::string& exe, const std::string& dir, const std::wstring& file = std::wstring())
     {
+        return Start(W(exe), W(dir), file);
+    }
+    // The same for names of any letters.
+    bool Start(const std::wstring& exe, const std::wstring& dir, const std::wstring& file = std::wstring())
+    {
         STARTUPINFOW si = {};
         si.cb = sizeof si;
-        std::wstring cmd = L"\"" + W(exe) + L"\"";
+        std::wstring cmd = L"\"" + exe + L"\"";
         if (!file.empty())
             cmd += L" \"" + file + L"\"";
-        if (!CreateProcessW(W(exe).c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, W(dir).c_str(), &si, &pi_))
+        if (!CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, dir.c_str(), &si, &pi_))
             return false;
         CloseHandle(pi_.hThread);
         pi_.hThread = nullptr;
@@ -2240,6 +2245,132 @@ void SimultaneousStarts(const World& w)
     End();
 }
 
+// 23. The session ends while the New Installation dialog of a first start
+// is up: nothing was read or accepted, so no settings file is written.
+void SessionEndInSetup(const World& w)
+{
+    Begin("session end in setup");
+    DeleteFileA(w.ini.c_str());
+    Program prog;
+    if (!prog.Start(w.exe, w.dir))
+        Fail("cannot start " + w.exe);
+    prog.Wait(kNewCaption, kFirstWindowMs);
+    SendToAll(prog.Pid(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
+    SendToAll(prog.Pid(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    const long code = prog.WaitEnd(kWaitMs);
+    if (code < 0)
+        Fail("the editor did not end at the end of the session; " + prog.Shown());
+    CheckEq("the exit code", code, 0L);
+    const gen::Bytes got = gen::ReadFile(w.ini);
+    if (GetFileAttributesA(w.ini.c_str()) != INVALID_FILE_ATTRIBUTES)
+        Report(Is("redar.ini", W(std::string(got.begin(), got.end())), std::wstring(L"(none)")));
+    End();
+}
+
+// 24. The program in a folder named with letters beyond the code page: its
+// settings are read there and written there at Exit, never into the folder
+// of look-alike letters that the code page would make of the name.
+void OtherLettersFolder(const World& w)
+{
+    Begin("program folder of other letters");
+    const std::wstring folder = W(w.dir) + L"\\\u0141\u00f3d\u017a";
+    const std::wstring lookAlike = W(w.dir) + L"\\L\u00f3dz";
+    const std::wstring exe = folder + L"\\REDAR.EXE";
+    const std::wstring ini = folder + L"\\redar.ini";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    CreateDirectoryW(lookAlike.c_str(), nullptr);
+    DeleteFileW((lookAlike + L"\\redar.ini").c_str());
+    if (!CopyFileW(W(w.exe).c_str(), exe.c_str(), FALSE))
+        Fail("cannot copy " + w.exe + " into the folder of other letters");
+    const std::string text = w.eqp + "\r\n" + w.dat + "\r\n599 15 255 255 8 50 1 1 1 1 1 1 ";
+    const gen::Bytes settings(text.begin(), text.end());
+    if (!WriteWide(ini, settings))
+        Fail("cannot write the settings into the folder of other letters");
+    Program prog;
+    if (!prog.Start(exe, folder))
+        Fail("cannot start the program in the folder of other letters");
+    // Read there: no New Installation dialog. Then written anew at Exit.
+    Dialog main(prog.Wait(L"Axis", kFirstWindowMs));
+    if (!DeleteFileW(ini.c_str()))
+        Fail("cannot remove the settings read");
+    main.click(IDOK);
+    CheckEq("the exit code", prog.WaitEnd(kWaitMs), 0L);
+    gen::Bytes got;
+    HANDLE h = CreateFileW(ini.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+        uint8_t buf[512];
+        DWORD n = 0;
+        while (ReadFile(h, buf, sizeof buf, &n, nullptr) && n > 0)
+            got.insert(got.end(), buf, buf + n);
+        CloseHandle(h);
+    }
+    if (got != settings)
+        Report(Is("redar.ini beside the program", W(std::string(got.begin(), got.end())), W(text)));
+    Check(GetFileAttributesW((lookAlike + L"\\redar.ini").c_str()) == INVALID_FILE_ATTRIBUTES,
+          "a redar.ini was written into the folder of look-alike letters");
+    End();
+}
+
+// 25. An installed program (redar.installed beside REDAR.EXE) keeps its
+// settings in the player's folder, %APPDATA%\Tvk Edit: read there, written
+// there at Exit, though its own folder takes files; a redar.ini in its own
+// folder is neither read nor written.
+void InstalledSettings(const World& w)
+{
+    Begin("installed settings");
+    const std::string folder = w.dir + "\\installed";
+    const std::string exe = folder + "\\REDAR.EXE";
+    const std::string appdata = w.dir + "\\appdata";
+    const std::string own = appdata + "\\Tvk Edit\\redar.ini";
+    if (!MakeFolder(folder) || !MakeFolder(appdata + "\\Tvk Edit"))
+        Fail("cannot make the folders of the installed program");
+    if (!CopyFileA(w.exe.c_str(), exe.c_str(), FALSE))
+        Fail("cannot copy " + w.exe + " to " + exe);
+    const std::string decoyText = "Z:\\nowhere\\ZEVOZIDI.EQP\r\n\r\n599 15 255 255 8 50 1 1 1 1 1 1 ";
+    const gen::Bytes decoy(decoyText.begin(), decoyText.end());
+    const std::string text = w.eqp + "\r\n" + w.dat + "\r\n599 15 255 255 8 50 1 1 1 1 1 1 ";
+    const gen::Bytes settings(text.begin(), text.end());
+    if (!gen::WriteFile(folder + "\\redar.installed", {'1', '\r', '\n'}) ||
+        !gen::WriteFile(folder + "\\redar.ini", decoy) || !gen::WriteFile(own, settings))
+        Fail("cannot write the files of the installed program");
+    auto names = [&] {
+        std::vector<std::string> found;
+        WIN32_FIND_DATAA data;
+        HANDLE h = FindFirstFileA((folder + "\\*").c_str(), &data);
+        if (h == INVALID_HANDLE_VALUE)
+            return found;
+        do {
+            if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                found.push_back(data.cFileName);
+        } while (FindNextFileA(h, &data));
+        FindClose(h);
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    // The program's environment is the driver's.
+    std::vector<char> was(32768);
+    const DWORD had = GetEnvironmentVariableA("APPDATA", was.data(), static_cast<DWORD>(was.size()));
+    SetEnvironmentVariableA("APPDATA", appdata.c_str());
+    Program prog;
+    const bool started = prog.Start(exe, folder);
+    SetEnvironmentVariableA("APPDATA", had > 0 && had < was.size() ? was.data() : nullptr);
+    if (!started)
+        Fail("cannot start " + exe);
+    // The player's settings name the catalogue: no Unable dialog.
+    Dialog main(prog.Wait(L"Axis", kFirstWindowMs));
+    if (!DeleteFileA(own.c_str()))
+        Fail("cannot remove " + own);
+    main.click(IDOK);
+    CheckEq("the exit code", prog.WaitEnd(kWaitMs), 0L);
+    const gen::Bytes got = gen::ReadFile(own);
+    if (got != settings)
+        Report(Is("the player's redar.ini", W(std::string(got.begin(), got.end())), W(text)));
+    Check(gen::ReadFile(folder + "\\redar.ini") == decoy, "the program folder's redar.ini changed");
+    const std::vector<std::string> expected = {"REDAR.EXE", "redar.ini", "redar.installed"};
+    Check(names() == expected, "the program folder holds other files than before");
+    End();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -2259,7 +2390,9 @@ int main(int argc, char** argv)
                                             "second start with a game", "dropped game", "accented settings",
                                             "closed from outside", "closes of the dialog",
                                             "hand-over under a question", "refused hand-over",
-                                            "game after setup", "simultaneous starts"};
+                                            "game after setup", "simultaneous starts",
+                                            "session end in setup", "program folder of other letters",
+                                            "installed settings"};
     Program prog;
     bool stopped = false;
     try {
@@ -2298,6 +2431,9 @@ int main(int argc, char** argv)
         StartsTheEditorRefuses(w, o);
         GameAfterSetup(w, o);
         SimultaneousStarts(w);
+        SessionEndInSetup(w);
+        OtherLettersFolder(w);
+        InstalledSettings(w);
     } catch (const Abort&) {
         stopped = true;
     } catch (const std::exception& e) {

@@ -1,10 +1,13 @@
 // The file helpers on POSIX: file descriptors, stat, pread and fsync (the
-// one write, WriteSome, is in writesome.cpp; ReplaceWhole writes through it too). Paths come in as the program
-// holds them, in cp1252, and reach the system as its own names, in UTF-8.
+// one write, WriteSome, is in writesome.cpp; ReplaceWhole writes through it
+// too). Paths come in as the program holds them, in cp1252, and reach the
+// system as its own names, in UTF-8; a SystemPath is such a name already and
+// reaches it as it is.
 #include "files/fileio.h"
 
-#include "files/cp1252.h"
+#include "text/cp1252.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -17,6 +20,7 @@ namespace {
 // The file system's name for the program's path (nullptr stays nullptr).
 struct Native {
     explicit Native(const char* path) : given(path != nullptr), name(Cp1252ToUtf8(path)) {}
+    explicit Native(const SystemPath& path) : given(true), name(path.name) {}
     const char* c_str() const { return given ? name.c_str() : nullptr; }
     bool given;
     std::string name;
@@ -87,19 +91,37 @@ bool WriteAll(int fd, const void* data, size_t size)
     return true;
 }
 
-} // namespace
-
-FileHandle OpenExisting(const char* path, bool write, OpenFailure* why)
+FileHandle Open(const Native& name, bool write, OpenFailure* why)
 {
     if (why)
         *why = OpenFailure::None;
     // O_NONBLOCK keeps a FIFO from blocking the open; the caller refuses it
     // as no regular file.
-    const Native name(path);
     int fd = open(name.c_str(), (write ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0 && why)
         *why = Why(name.c_str(), errno);
     return fd < 0 ? kNoFile : fd;
+}
+
+bool FactsOfName(const Native& name, FileFacts* facts)
+{
+    struct stat st;
+    if (stat(name.c_str(), &st) != 0)
+        return false;
+    Facts(st, facts);
+    return true;
+}
+
+} // namespace
+
+FileHandle OpenExisting(const char* path, bool write, OpenFailure* why)
+{
+    return Open(Native(path), write, why);
+}
+
+FileHandle OpenExisting(const SystemPath& path, bool write, OpenFailure* why)
+{
+    return Open(Native(path), write, why);
 }
 
 bool FactsOf(FileHandle file, FileFacts* facts)
@@ -113,11 +135,12 @@ bool FactsOf(FileHandle file, FileFacts* facts)
 
 bool FactsAt(const char* path, FileFacts* facts)
 {
-    struct stat st;
-    if (stat(Native(path).c_str(), &st) != 0)
-        return false;
-    Facts(st, facts);
-    return true;
+    return FactsOfName(Native(path), facts);
+}
+
+bool FactsAt(const SystemPath& path, FileFacts* facts)
+{
+    return FactsOfName(Native(path), facts);
 }
 
 ssize_t ReadAt(FileHandle file, uint8_t* buf, size_t count, int64_t offset)
@@ -158,10 +181,19 @@ bool CloseFile(FileHandle file)
 
 bool ReplaceWhole(const char* path, const void* data, size_t size, WriteFailure* why, const char* like)
 {
+    if (!path) {
+        if (why)
+            *why = WriteFailure::Failed;
+        return false;
+    }
+    return ReplaceWhole(SystemPath{Cp1252ToUtf8(path)}, data, size, why, like);
+}
+
+bool ReplaceWhole(const SystemPath& target, const void* data, size_t size, WriteFailure* why, const char* like)
+{
     WriteFailure failure = WriteFailure::None;
     const bool done = [&] {
-        const Native native(path);
-        path = native.c_str();
+        const char* path = target.name.c_str();
         // A file that may not be written stays as it is, as it would for a
         // plain open for writing (a superuser included).
         struct stat st;
@@ -224,4 +256,77 @@ bool RemoveFile(const char* path)
 {
     const Native native(path);
     return native.c_str() && (unlink(native.c_str()) == 0 || errno == ENOENT);
+}
+
+bool CanMakeFileBeside(const SystemPath& path, WriteFailure* why)
+{
+    WriteFailure failure = WriteFailure::None;
+    const bool can = [&] {
+        const size_t cut = path.name.rfind('/');
+        const std::string folder = cut == std::string::npos ? "." : cut == 0 ? "/" : path.name.substr(0, cut);
+        struct stat st;
+        if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+            failure = WriteFailure::Failed;
+            return false;
+        }
+        if (NoWriteBits(st)) {
+            failure = WriteFailure::FolderLocked;
+            return false;
+        }
+        // The name ReplaceWhole's temporary file has.
+        std::string temp = path.name + ".XXXXXX";
+        int fd = mkstemp(temp.data());
+        if (fd < 0) {
+            failure = WriteFailureOf(errno);
+            return false;
+        }
+        close(fd);
+        unlink(temp.c_str());
+        return true;
+    }();
+    if (why)
+        *why = failure;
+    return can;
+}
+
+bool MakeFolderOf(const SystemPath& path, WriteFailure* why)
+{
+    const size_t cut = path.name.rfind('/');
+    if (cut == std::string::npos || cut == 0) {
+        if (why)
+            *why = WriteFailure::None;
+        return true;
+    }
+    // Each folder from the top down; one the player did not have yet is
+    // theirs alone (the base directory rules).
+    int err = 0;
+    for (size_t at = path.name.find('/', 1); at != std::string::npos && at <= cut; at = path.name.find('/', at + 1)) {
+        const std::string folder = path.name.substr(0, at);
+        if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+            err = errno;
+    }
+    struct stat st;
+    const bool stands = stat(path.name.substr(0, cut).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (why)
+        *why = stands ? WriteFailure::None : err ? WriteFailureOf(err) : WriteFailure::NotAFile;
+    return stands;
+}
+
+std::string PathText(const SystemPath& path)
+{
+    // Letter by letter: each UTF-8 sequence that the page holds, else '?'.
+    std::string text;
+    const std::string& name = path.name;
+    for (size_t at = 0; at < name.size();) {
+        const unsigned char lead = static_cast<unsigned char>(name[at]);
+        size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        length = std::min(length, name.size() - at);
+        std::string letter;
+        if (Utf8ToCp1252(name.substr(at, length).c_str(), &letter) && letter.size() == 1)
+            text += letter;
+        else
+            text += '?';
+        at += length;
+    }
+    return text;
 }

@@ -1,5 +1,8 @@
-// The file helpers on the Win32 API (ANSI forms): file handles, reads at an
-// offset through OVERLAPPED, FlushFileBuffers and MoveFileExA. A Win32 handle
+// The file helpers on the Win32 API: file handles, reads at an offset
+// through OVERLAPPED, FlushFileBuffers and MoveFileExW. Names reach the
+// system in its wide form: a path of the program (ANSI code page) is turned
+// into it as the ANSI forms of the calls would turn it, a SystemPath from
+// its UTF-8. A Win32 handle
 // never translates line ends or stops at 0x1A: every byte is passed as it is.
 // The one write, WriteSome, is in writesome.cpp; ReplaceWhole writes through it too.
 #include "files/fileio.h"
@@ -22,12 +25,33 @@ HANDLE Win(FileHandle file)
     return static_cast<HANDLE>(file);
 }
 
-HANDLE Open(const char* path, DWORD access)
+std::wstring Wide(const char* text, UINT page)
+{
+    const int n = MultiByteToWideChar(page, 0, text, -1, nullptr, 0);
+    if (n <= 1)
+        return std::wstring();
+    std::wstring out(static_cast<size_t>(n), L'\0');
+    MultiByteToWideChar(page, 0, text, -1, out.data(), n);
+    out.resize(static_cast<size_t>(n - 1));
+    return out;
+}
+
+std::wstring Wide(const char* path)
+{
+    return Wide(path, CP_ACP);
+}
+
+std::wstring Wide(const SystemPath& path)
+{
+    return Wide(path.name.c_str(), CP_UTF8);
+}
+
+HANDLE Open(const wchar_t* path, DWORD access)
 {
     // No FILE_FLAG_BACKUP_SEMANTICS: a folder does not open. A file opened
     // for writing may be read by others meanwhile, not written.
     const DWORD share = (access & GENERIC_WRITE) ? FILE_SHARE_READ : FILE_SHARE_READ | FILE_SHARE_WRITE;
-    return CreateFileA(path, access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return CreateFileW(path, access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 bool InUse(DWORD err)
@@ -35,7 +59,7 @@ bool InUse(DWORD err)
     return err == ERROR_SHARING_VIOLATION || err == ERROR_LOCK_VIOLATION;
 }
 
-OpenFailure Why(const char* path, DWORD err, bool write)
+OpenFailure Why(const wchar_t* path, DWORD err, bool write)
 {
     if (err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND)
         return OpenFailure::Missing;
@@ -45,7 +69,7 @@ OpenFailure Why(const char* path, DWORD err, bool write)
         return OpenFailure::Other;
     // Access denied for writing: read-only when it is a file marked so, or
     // one that opens for reading; a folder is no file at all.
-    const DWORD attrs = GetFileAttributesA(path);
+    const DWORD attrs = GetFileAttributesW(path);
     if (attrs == INVALID_FILE_ATTRIBUTES || (attrs & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)))
         return OpenFailure::Other;
     if (attrs & FILE_ATTRIBUTE_READONLY)
@@ -94,6 +118,24 @@ bool WriteAll(HANDLE h, const void* data, size_t size)
     return true;
 }
 
+std::string Utf8(const std::wstring& text)
+{
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    if (n <= 1)
+        return std::string();
+    std::string out(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, out.data(), n, nullptr, nullptr);
+    out.resize(static_cast<size_t>(n - 1));
+    return out;
+}
+
+// A name beside path for ReplaceWhole's temporary file.
+std::wstring TempName(const std::wstring& path, unsigned serial)
+{
+    return path + L".tmp" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(GetTickCount()) + L"-"
+           + std::to_wstring(serial);
+}
+
 int64_t Join(DWORD high, DWORD low)
 {
     return static_cast<int64_t>((static_cast<uint64_t>(high) << 32) | low);
@@ -107,6 +149,30 @@ bool Position(HANDLE h, LARGE_INTEGER* at)
     return SetFilePointerEx(h, zero, at, FILE_CURRENT) != 0;
 }
 
+FileHandle OpenName(const std::wstring& path, bool write, OpenFailure* why)
+{
+    HANDLE h = Open(path.c_str(), write ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ);
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD err = GetLastError();
+        if (why)
+            *why = Why(path.c_str(), err, write);
+        return kNoFile;
+    }
+    return h;
+}
+
+bool FactsAtName(const std::wstring& path, FileFacts* facts)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data))
+        return false;
+    facts->regular = (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
+    facts->readOnly = (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+    facts->size = facts->regular ? Join(data.nFileSizeHigh, data.nFileSizeLow) : 0;
+    facts->changed = Join(data.ftLastWriteTime.dwHighDateTime, data.ftLastWriteTime.dwLowDateTime);
+    return true;
+}
+
 } // namespace
 
 FileHandle OpenExisting(const char* path, bool write, OpenFailure* why)
@@ -118,14 +184,14 @@ FileHandle OpenExisting(const char* path, bool write, OpenFailure* why)
             *why = OpenFailure::Other;
         return kNoFile;
     }
-    HANDLE h = Open(path, write ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ);
-    if (h == INVALID_HANDLE_VALUE) {
-        const DWORD err = GetLastError();
-        if (why)
-            *why = Why(path, err, write);
-        return kNoFile;
-    }
-    return h;
+    return OpenName(Wide(path), write, why);
+}
+
+FileHandle OpenExisting(const SystemPath& path, bool write, OpenFailure* why)
+{
+    if (why)
+        *why = OpenFailure::None;
+    return OpenName(Wide(path), write, why);
 }
 
 bool FactsOf(FileHandle file, FileFacts* facts)
@@ -151,14 +217,12 @@ bool FactsOf(FileHandle file, FileFacts* facts)
 
 bool FactsAt(const char* path, FileFacts* facts)
 {
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!path || !GetFileAttributesExA(path, GetFileExInfoStandard, &data))
-        return false;
-    facts->regular = (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
-    facts->readOnly = (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
-    facts->size = facts->regular ? Join(data.nFileSizeHigh, data.nFileSizeLow) : 0;
-    facts->changed = Join(data.ftLastWriteTime.dwHighDateTime, data.ftLastWriteTime.dwLowDateTime);
-    return true;
+    return path && FactsAtName(Wide(path), facts);
+}
+
+bool FactsAt(const SystemPath& path, FileFacts* facts)
+{
+    return FactsAtName(Wide(path), facts);
 }
 
 ssize_t ReadAt(FileHandle file, uint8_t* buf, size_t count, int64_t offset)
@@ -234,16 +298,24 @@ bool CloseFile(FileHandle file)
 
 bool ReplaceWhole(const char* path, const void* data, size_t size, WriteFailure* why, const char* like)
 {
+    if (!path) {
+        if (why)
+            *why = WriteFailure::Failed;
+        return false;
+    }
+    return ReplaceWhole(SystemPath{Utf8(Wide(path))}, data, size, why, like);
+}
+
+bool ReplaceWhole(const SystemPath& target, const void* data, size_t size, WriteFailure* why, const char* like)
+{
     WriteFailure failure = WriteFailure::None;
     const bool done = [&] {
-        if (!path) {
-            failure = WriteFailure::Failed;
-            return false;
-        }
+        const std::wstring name = Wide(target);
+        const wchar_t* path = name.c_str();
         // A file that may not be written stays as it is: a folder or device, a
         // file marked read-only, or one whose access list forbids writing. Only
         // a path where nothing is gets a new file.
-        const DWORD attrs = GetFileAttributesA(path);
+        const DWORD attrs = GetFileAttributesW(path);
         if (attrs != INVALID_FILE_ATTRIBUTES && (attrs & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE))) {
             failure = WriteFailure::NotAFile;
             return false;
@@ -252,7 +324,7 @@ bool ReplaceWhole(const char* path, const void* data, size_t size, WriteFailure*
             failure = WriteFailure::ReadOnly;
             return false;
         }
-        HANDLE probe = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        HANDLE probe = CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         const bool exists = probe != INVALID_HANDLE_VALUE;
         if (!exists && GetLastError() != ERROR_FILE_NOT_FOUND) {
@@ -278,12 +350,11 @@ bool ReplaceWhole(const char* path, const void* data, size_t size, WriteFailure*
         // A name beside the target that nothing else holds: CREATE_NEW refuses
         // one that exists, and the next number is tried.
         static unsigned serial = 0;
-        std::string temp;
+        std::wstring temp;
         HANDLE h = INVALID_HANDLE_VALUE;
         for (int attempt = 0; attempt < 100 && h == INVALID_HANDLE_VALUE; ++attempt) {
-            temp = std::string(path) + ".tmp" + std::to_string(GetCurrentProcessId()) + "-"
-                   + std::to_string(GetTickCount()) + "-" + std::to_string(serial++);
-            h = CreateFileA(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, keep ? keep : FILE_ATTRIBUTE_NORMAL,
+            temp = TempName(name, serial++);
+            h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, keep ? keep : FILE_ATTRIBUTE_NORMAL,
                             nullptr);
             const DWORD err = GetLastError();
             if (h == INVALID_HANDLE_VALUE && err != ERROR_FILE_EXISTS && err != ERROR_ALREADY_EXISTS) {
@@ -304,7 +375,7 @@ bool ReplaceWhole(const char* path, const void* data, size_t size, WriteFailure*
         // A target that another program holds open refuses the move with a
         // sharing violation, or with access denied where it was opened
         // without FILE_SHARE_DELETE.
-        if (ok && !MoveFileExA(temp.c_str(), path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        if (ok && !MoveFileExW(temp.c_str(), path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
             ok = false;
             err = GetLastError();
             if (err == ERROR_ACCESS_DENIED && exists)
@@ -312,7 +383,7 @@ bool ReplaceWhole(const char* path, const void* data, size_t size, WriteFailure*
         }
         if (!ok) {
             failure = WriteFailureOf(err);
-            DeleteFileA(temp.c_str());
+            DeleteFileW(temp.c_str());
         }
         return ok;
     }();
@@ -329,4 +400,77 @@ bool RemoveFile(const char* path)
         return true;
     const DWORD err = GetLastError();
     return err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND;
+}
+
+bool CanMakeFileBeside(const SystemPath& path, WriteFailure* why)
+{
+    // A temporary file of ReplaceWhole's kind, which the system takes away
+    // as soon as its handle is closed (or the program ends).
+    const std::wstring name = Wide(path);
+    WriteFailure failure = WriteFailure::Failed;
+    bool can = false;
+    static unsigned serial = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        HANDLE h = CreateFileW(TempName(name, 0x80000000u | serial++).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (h != INVALID_HANDLE_VALUE) {
+            CloseHandle(h);
+            can = true;
+            failure = WriteFailure::None;
+            break;
+        }
+        const DWORD err = GetLastError();
+        if (err != ERROR_FILE_EXISTS && err != ERROR_ALREADY_EXISTS) {
+            failure = err == ERROR_PATH_NOT_FOUND || err == ERROR_DIRECTORY ? WriteFailure::Failed : WriteFailureOf(err);
+            break;
+        }
+    }
+    if (why)
+        *why = failure;
+    return can;
+}
+
+bool MakeFolderOf(const SystemPath& path, WriteFailure* why)
+{
+    const std::wstring name = Wide(path);
+    const size_t cut = name.find_last_of(L"\\/");
+    if (cut == std::wstring::npos) {
+        if (why)
+            *why = WriteFailure::None;
+        return true;
+    }
+    // Each folder from the top down (the drive and the folders that stand
+    // already refuse to be made again, which is as good).
+    DWORD err = NO_ERROR;
+    for (size_t at = name.find_first_of(L"\\/", 1); at != std::wstring::npos && at <= cut;
+         at = name.find_first_of(L"\\/", at + 1)) {
+        const std::wstring folder = name.substr(0, at);
+        if (!CreateDirectoryW(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+            err = GetLastError();
+    }
+    const DWORD attrs = GetFileAttributesW(name.substr(0, cut).c_str());
+    const bool stands = attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY);
+    if (why)
+        *why = stands ? WriteFailure::None : err != NO_ERROR ? WriteFailureOf(err) : WriteFailure::NotAFile;
+    return stands;
+}
+
+std::string PathText(const SystemPath& path)
+{
+    // In the ANSI code page, as every text of the program; a letter it
+    // lacks shows as '?', never as a look-alike that names another folder.
+    // (A code page that takes no such flags, UTF-8, holds every letter.)
+    const std::wstring name = Wide(path);
+    DWORD flags = WC_NO_BEST_FIT_CHARS;
+    int n = WideCharToMultiByte(CP_ACP, flags, name.c_str(), -1, nullptr, 0, "?", nullptr);
+    if (n <= 0) {
+        flags = 0;
+        n = WideCharToMultiByte(CP_ACP, flags, name.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    }
+    if (n <= 1)
+        return std::string();
+    std::string out(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_ACP, flags, name.c_str(), -1, out.data(), n, flags ? "?" : nullptr, nullptr);
+    out.resize(static_cast<size_t>(n - 1));
+    return out;
 }

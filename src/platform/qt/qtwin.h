@@ -278,6 +278,3 @@ BOOL MayAskAtEndSession(LPARAM lParam);
 // session manager here has no place to show it, so it is only kept.
 BOOL ShutdownBlockReasonCreate(HWND wnd, const char* reason);
 BOOL ShutdownBlockReasonDestroy(HWND wnd);
-
-// The full path of the running program's file (see module.h).
-#include "files/module.h"

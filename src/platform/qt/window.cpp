@@ -95,11 +95,6 @@ bool WindowMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* re
     return RemoteMessage(wnd, msg, wParam, lParam, 5000, result, &answered);
 }
 
-                               QByteArray(static_cast<const char*>(copy->lpData), copy->cbData);
-    *result = SendAll(remoteSocket, request.constData(), static_cast<size_t>(request.size()), 5000) ? TRUE : FALSE;
-    return true;
-}
-
 void Sleep(DWORD ms)
 {
     usleep(static_cast<useconds_t>(ms) * 1000);
