@@ -6,6 +6,7 @@
 // contents, message texts) and on the files on disk.
 //
 //   redar_drive REDAR.EXE WORKDIR DROPPER.DLL
+//   redar_drive --open COMMAND GAMEDIR    (an installed editor, see OpenedByCommand)
 //
 // WORKDIR becomes the program folder (the copy of REDAR.EXE and its
 // redar.ini); the synthetic catalogue and saved games go into its "dat"
@@ -326,6 +327,17 @@ public:
         if (!file.empty())
             cmd += L" \"" + file + L"\"";
         if (!CreateProcessW(W(exe).c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, W(dir).c_str(), &si, &pi_))
+            return false;
+        CloseHandle(pi_.hThread);
+        pi_.hThread = nullptr;
+        return true;
+    }
+    // Starts a whole command line, as the shell runs a registered command.
+    bool StartLine(std::wstring line, const std::string& dir)
+    {
+        STARTUPINFOW si = {};
+        si.cb = sizeof si;
+        if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, W(dir).c_str(), &si, &pi_))
             return false;
         CloseHandle(pi_.hThread);
         pi_.hThread = nullptr;
@@ -2005,11 +2017,88 @@ void SimultaneousStarts(const World& w)
     End();
 }
 
+// ---- an installed editor, started by the open command of the saved games ----
+
+// The registered command ("<folder>\REDAR.EXE" "%1") run for a game as the
+// shell runs it, from the game's folder: after the first start's setup the
+// game shows. Exit keeps the settings in the player's folder
+// (%APPDATA%\Tvk Edit\redar.ini), never in the program folder, and leaves
+// the game as it was.
+int OpenedByCommand(const std::wstring& command, const std::string& gameDir)
+{
+    Program prog;
+    try {
+        Begin("prepare");
+        const std::string dir = WindowsPath(gameDir);
+        const std::string eqp = dir + "\\ZEVOZIDI.EQP";
+        const std::string game = dir + "\\opened.sv1";
+        const gen::GameOptions options = gen::TypicalGame(5);
+        const gen::Bytes bytes = gen::MakeGame(options);
+        if (!MakeFolder(dir) || !gen::WriteFile(eqp, gen::MakeEquipment(gen::EqpOptions{})) ||
+            !gen::WriteFile(game, bytes))
+            Fail("cannot write the game files into " + dir);
+        char appData[MAX_PATH] = {};
+        if (!GetEnvironmentVariableA("APPDATA", appData, MAX_PATH))
+            Fail("APPDATA is not set");
+        const std::string ini = std::string(appData) + "\\Tvk Edit\\redar.ini";
+        // Settings of an earlier run would skip the setup this run plays.
+        DeleteFileA(ini.c_str());
+        std::wstring line = command;
+        const size_t at = line.find(L"%1");
+        if (at == std::wstring::npos)
+            Fail("the open command " + Q(command) + " has no %1");
+        line.replace(at, 2, W(game));
+        if (line.size() < 2 || line[0] != L'"' || line.find(L'"', 1) == std::wstring::npos)
+            Fail("the open command " + Q(command) + " does not start with the program in quotes");
+        const std::string exe = U8(line.substr(1, line.find(L'"', 1) - 1));
+        const std::string folder = exe.substr(0, exe.find_last_of('\\'));
+        Check(GetFileAttributesA((folder + "\\redar.installed").c_str()) != INVALID_FILE_ATTRIBUTES,
+              "there is no redar.installed beside " + exe);
+        End();
+
+        Begin("opened by the open command");
+        if (!prog.StartLine(line, dir))
+            Fail("cannot run " + Q(line));
+        Dialog setup(prog.Wait(kNewCaption, kFirstWindowMs));
+        setup.click(IDC_NEW_BROWSE);
+        Choose(prog, setup.hwnd(), eqp, kEqpFilter, std::wstring());
+        if (!WaitUntil([&] { return setup.text(IDC_NEW_PATH) == W(eqp); }))
+            Report(Is("the path box after Browse", setup.text(IDC_NEW_PATH), W(eqp)));
+        setup.click(IDOK);
+        Dialog main(prog.Wait(W(options.title) + L" - Axis"));
+        CheckUnitShown(main, Side(options, true), 0, "the game the open command was given");
+        main.click(IDOK);
+        CheckEq("the editor's exit code", prog.WaitEnd(kWaitMs), 0L);
+        const std::string after = Differences(gen::ReadFile(game), bytes);
+        Check(after.empty(), "the game changed: " + after);
+        End();
+
+        Begin("settings in the player's folder");
+        const gen::Bytes got = gen::ReadFile(ini);
+        const std::string first = eqp + "\r\n";
+        Check(got.size() > first.size() && std::equal(first.begin(), first.end(), got.begin()),
+              ini + " does not name the catalogue first: " + Q(W(std::string(got.begin(), got.end()))));
+        Check(GetFileAttributesA((folder + "\\redar.ini").c_str()) == INVALID_FILE_ATTRIBUTES,
+              "the editor wrote its settings into the program folder " + folder);
+        End();
+    } catch (const Abort&) {
+    } catch (const std::exception& e) {
+        Report(std::string("the driver stopped: ") + e.what());
+    }
+    prog.Kill();
+    std::printf("%d step(s) failed\n", gFailed);
+    return gFailed ? 1 : 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     CoInitialize(nullptr); // for Active Accessibility
+    // redar_drive --open COMMAND GAMEDIR: an installed editor (OpenedByCommand).
+    if (argc == 4 && std::strcmp(argv[1], "--open") == 0) {
+        return OpenedByCommand(W(argv[2]), argv[3]);
+    }
     if (argc != 4) {
         std::fprintf(stderr, "usage: redar_drive REDAR.EXE WORKDIR DROPPER.DLL\n");
         return 2;
