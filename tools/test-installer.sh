@@ -2,14 +2,16 @@
 # Tests the Windows installer under Wine, in a fresh Wine prefix of its own
 # on its own headless X server:
 #   bash tools/test-installer.sh SETUP.EXE REDAR_DRIVE.EXE
-# For the player (the default) and for everyone (/ALLUSERS): an older version
-# installed silently first, then SETUP.EXE over it; the files, the Start menu
-# entry, the entry among the installed programs and the saved games' file
-# type are checked, a game is opened by the registered open command
-# (redar_drive --open plays the first start and checks where the settings
-# went), a running editor keeps the installer from replacing it, and the
-# silent uninstall takes all of it away but the game, the settings and a
-# name's default that another program holds. The registry values the
+# A running editor keeps the installer and the uninstaller from replacing or
+# removing it; the first page's choice of whom for gives its folder on the
+# next (redar_drive --setup-pages). Then for the player (the default) and for
+# everyone (/ALLUSERS): an older version installed silently first, then
+# SETUP.EXE over it; the files, the Start menu entry, the entry among the
+# installed programs and the saved games' file type are checked, a game is
+# opened by the registered open command (redar_drive --open plays the first
+# start and checks where the settings went), and the silent uninstall takes
+# all of it away but the game, the settings and a name's default that
+# another program holds. The registry values the
 # installer wrote are kept in registry-*.txt beside SETUP.EXE.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -150,7 +152,7 @@ check_mode() {
   ok "$mode: the file type"
   {
     for k in "$key" "$classes\\TvkEdit.SavedGame" "$classes\\.sv1" "$classes\\.sv7"; do
-      wine reg query "$k" /s </dev/null 2>&1
+      wine reg query "$k" /s </dev/null 2>&1 || echo "(no key $k)"
     done
   } >"$out/registry-$mode.txt"
   tr -d '\r' <"$out/registry-$mode.txt" | sed '/^$/d'
@@ -231,7 +233,23 @@ check_running() {
   ok "running: not replaced nor removed while the editor runs"
 }
 
+# Started without options, the installer's first page offers the install
+# for the player and the one for everyone, each with its folder on the next
+# page (redar_drive --setup-pages); cancelled, it installs nothing.
+check_pages() {
+  echo "== the installer's pages"
+  wine "$drive" --setup-pages "$setup" "$work" >"$work/pages.txt" 2>&1 </dev/null || fail "pages: the installer's pages"
+  cat "$work/pages.txt"
+  local d
+  for d in "$localappdata\\Programs\\Tvk Edit" "$programfiles\\Tvk Edit"; do
+    [ ! -e "$(unix "$d")" ] || fail "pages: the cancelled installer made $d"
+  done
+  ! has_key 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\TvkEdit' || fail "pages: the cancelled installer registered itself"
+  ok "pages: the choice of whom for, and its folder"
+}
+
 check_running
+check_pages
 check_mode user
 check_mode allusers
 if [ "$failed" -gt 0 ]; then

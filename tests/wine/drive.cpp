@@ -7,6 +7,7 @@
 //
 //   redar_drive REDAR.EXE WORKDIR DROPPER.DLL
 //   redar_drive --open COMMAND GAMEDIR    (an installed editor, see OpenedByCommand)
+//   redar_drive --setup-pages SETUP.EXE WORKDIR    (the installer's pages, see SetupPages)
 //
 // WORKDIR becomes the program folder (the copy of REDAR.EXE and its
 // redar.ini); the synthetic catalogue and saved games go into its "dat"
@@ -2090,6 +2091,87 @@ int OpenedByCommand(const std::wstring& command, const std::string& gameDir)
     return gFailed ? 1 : 0;
 }
 
+// ---- the installer's pages -------------------------------------------------------
+
+// The visible control of that class and text in the installer's window (its
+// pages are dialogs inside it), or null.
+HWND SetupControl(HWND setup, const std::string& cls, const std::wstring& text)
+{
+    for (HWND w : Children(setup))
+        if (IsWindowVisible(w) && ClassOf(w) == cls && Caption(w) == text)
+            return w;
+    return nullptr;
+}
+
+// The visible edit box of the installer's window that holds a folder.
+std::wstring SetupFolderBox(HWND setup)
+{
+    for (HWND w : Children(setup))
+        if (IsWindowVisible(w) && ClassOf(w) == "Edit")
+            return Caption(w);
+    return std::wstring();
+}
+
+// The installer started without options: its first page offers the
+// player's install (checked) and the install for everyone; each choice
+// shows its own folder on the next page. Cancel, confirmed, ends it having
+// installed nothing.
+int SetupPages(const std::string& setupExe, const std::string& workDir)
+{
+    const std::wstring kMe = L"Only for me (no administrator rights needed)";
+    const std::wstring kAll = L"For everyone who uses this computer (asks for administrator rights)";
+    Program prog;
+    try {
+        Begin("the installer's choice of whom for");
+        char local[MAX_PATH] = {}, programs[MAX_PATH] = {};
+        if (!GetEnvironmentVariableA("LOCALAPPDATA", local, MAX_PATH) ||
+            !GetEnvironmentVariableA("ProgramFiles", programs, MAX_PATH))
+            Fail("LOCALAPPDATA or ProgramFiles is not set");
+        if (!prog.Start(WindowsPath(setupExe), WindowsPath(workDir)))
+            Fail("cannot start " + setupExe);
+        const HWND setup = prog.Wait(L"Tvk Edit Setup", kFirstWindowMs);
+        HWND me = nullptr;
+        if (!WaitUntil([&] { return (me = SetupControl(setup, "Button", kMe)) && SetupControl(setup, "Button", kAll); }))
+            Fail("the first page does not offer " + Q(kMe) + " and " + Q(kAll));
+        CheckEq("the player's install checked at the start", Ask(me, BM_GETCHECK, 0, 0) == BST_CHECKED, true);
+        const HWND next = GetDlgItem(setup, IDOK), back = GetDlgItem(setup, 3);
+        // (The page makes its controls anew each time it is shown.)
+        for (const auto& [choice, folder] : {std::pair{kAll, W(programs) + L"\\Tvk Edit"},
+                                             std::pair{kMe, W(local) + L"\\Programs\\Tvk Edit"}}) {
+            HWND radio = nullptr;
+            if (!WaitUntil([&] { return (radio = SetupControl(setup, "Button", choice)) != nullptr; }))
+                Fail("the first page does not offer " + Q(choice) + " again after Back");
+            PostMessageW(radio, BM_CLICK, 0, 0);
+            if (!WaitUntil([&] { return Ask(radio, BM_GETCHECK, 0, 0) == BST_CHECKED; }))
+                Fail("the choice " + Q(choice) + " is not taken");
+            PostMessageW(next, BM_CLICK, 0, 0);
+            if (!WaitUntil([&] { return SetupFolderBox(setup) == folder; }))
+                Fail(Is("the folder offered after " + Q(choice), SetupFolderBox(setup), folder));
+            PostMessageW(back, BM_CLICK, 0, 0);
+        }
+        PostMessageW(GetDlgItem(setup, IDCANCEL), BM_CLICK, 0, 0);
+        HWND box = nullptr;
+        // The question has the installer's caption too.
+        auto question = [&] {
+            for (HWND w : TopWindows(prog.Pid()))
+                if (w != setup && ClassOf(w) == "#32770" && Caption(w) == L"Tvk Edit Setup")
+                    return w;
+            return HWND{};
+        };
+        if (!WaitUntil([&] { return (box = question()) != nullptr; }))
+            Fail("Cancel asks nothing; " + prog.Shown());
+        PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, IDYES)));
+        Check(prog.WaitEnd(kWaitMs) >= 0, "the installer did not end after Cancel");
+        End();
+    } catch (const Abort&) {
+    } catch (const std::exception& e) {
+        Report(std::string("the driver stopped: ") + e.what());
+    }
+    prog.Kill();
+    std::printf("%d step(s) failed\n", gFailed);
+    return gFailed ? 1 : 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -2099,6 +2181,9 @@ int main(int argc, char** argv)
     if (argc == 4 && std::strcmp(argv[1], "--open") == 0) {
         return OpenedByCommand(W(argv[2]), argv[3]);
     }
+    // redar_drive --setup-pages SETUP.EXE WORKDIR: the installer's first pages (SetupPages).
+    if (argc == 4 && std::strcmp(argv[1], "--setup-pages") == 0)
+        return SetupPages(argv[2], argv[3]);
     if (argc != 4) {
         std::fprintf(stderr, "usage: redar_drive REDAR.EXE WORKDIR DROPPER.DLL\n");
         return 2;
