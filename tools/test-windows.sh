@@ -32,5 +32,5 @@ echo "tools/test-windows.sh: $zip checked"
 
 # The installer beside it, installed, used and taken away again under Wine,
 # in a prefix of its own.
-setup="$(grep -- '-setup\.exe$' <<<"$packed")"
+setup="$(grep -- '^/.*/TvkEdit-[^ ]*-setup\.exe$' <<<"$packed")"
 bash "$here/tools/test-installer.sh" "$setup" "$win/tests/wine/redar_drive.exe"
