@@ -36,7 +36,11 @@ install -d "$lib" "$root/usr/bin" "$root/usr/share/applications" "$root/usr/shar
   "$root/usr/share/metainfo" "$root/usr/share/man/man1" "$root/usr/share/doc/tvkedit"
 install -m 0755 "$build/REDAR.EXE" "$lib/REDAR.EXE"
 strip --strip-unneeded --remove-section=.comment --remove-section=.note "$lib/REDAR.EXE"
-install -m 0644 "$here/resources/icon.xpm" "$lib/redar.xpm"
+# The icon lies among the system's pixmaps; the program folder names it, as
+# the portable folder holds it beside the program.
+install -d "$root/usr/share/pixmaps"
+install -m 0644 "$here/resources/icon.xpm" "$root/usr/share/pixmaps/tvkedit.xpm"
+ln -s ../../share/pixmaps/tvkedit.xpm "$lib/redar.xpm"
 echo "Installed by the Debian package tvkedit: the editor keeps its settings in the player's folder." \
   >"$lib/redar.installed"
 chmod 0644 "$lib/redar.installed"

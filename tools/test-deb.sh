@@ -18,7 +18,7 @@ failed=0
 fail() { echo "FAIL: $*" >&2; failed=$((failed + 1)); }
 
 # lintian: no error and no warning (informational and pedantic notes are
-# listed, and said in the README where they are kept).
+# listed too).
 lintian --info --pedantic "$deb" >"$out/lintian.txt" 2>&1 || true
 cat "$out/lintian.txt"
 ! grep -E '^[EW]: ' "$out/lintian.txt" >/dev/null || fail "lintian reports errors or warnings"
@@ -46,6 +46,7 @@ DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >"$out/apt-install.
   || { cat "$out/apt-install.txt" >&2; fail "apt-get install $deb"; exit 1; }
 files="$(dpkg -L tvkedit)"
 for f in /usr/lib/tvkedit/REDAR.EXE /usr/lib/tvkedit/redar.xpm /usr/lib/tvkedit/redar.installed \
+         /usr/share/pixmaps/tvkedit.xpm \
          /usr/bin/tvkedit /usr/share/applications/org.tvkedit.TvkEdit.desktop \
          /usr/share/mime/packages/tvkedit.xml /usr/share/metainfo/org.tvkedit.TvkEdit.metainfo.xml \
          /usr/share/icons/hicolor/48x48/apps/tvkedit.png /usr/share/man/man1/tvkedit.1.gz \
