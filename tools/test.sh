@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs the whole test suite
-# headless: once in the normal build, the Windows edition under Wine, once
+# headless: once in the normal build, the Windows edition and its installer
+# under Wine, the Debian package (installed and purged again), once
 # built with AddressSanitizer and UndefinedBehaviorSanitizer, then every fuzz
 # harness for a fixed time.
 #   REDAR_FUZZ_SECONDS   seconds per fuzz harness (default 45)
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-bash "$here/tools/deps.sh" clang libclang-rt-14-dev g++-mingw-w64-x86-64 wine64
+bash "$here/tools/deps.sh" clang libclang-rt-14-dev g++-mingw-w64-x86-64 wine64 nsis \
+  dpkg-dev lintian desktop-file-utils appstream shared-mime-info
 start=$SECONDS
 export QT_QPA_PLATFORM=offscreen
 unset DISPLAY
@@ -17,6 +19,13 @@ cmake --build "$build" -j"$(nproc)"
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
 
 bash "$here/tools/test-windows.sh"
+
+# The Debian package, installed on this machine and purged again.
+if [ "$(id -u)" -eq 0 ]; then
+  bash "$here/tools/test-deb.sh"
+else
+  sudo bash "$here/tools/test-deb.sh"
+fi
 
 # The same suite with the sanitizers; any report ends the test with an error.
 # (strict_string_checks stays off: libxkbcommon, which is not instrumented,

@@ -8,6 +8,8 @@
 // from inside the editor through the dropper's hook.
 //
 //   redar_drive REDAR.EXE WORKDIR DROPPER.DLL
+//   redar_drive --open COMMAND GAMEDIR    (an installed editor, see OpenedByCommand)
+//   redar_drive --setup-pages SETUP.EXE WORKDIR    (the installer's pages, see SetupPages)
 //
 // WORKDIR becomes the program folder (the copy of REDAR.EXE and its
 // redar.ini); the synthetic catalogue and saved games go into its "dat"
@@ -333,6 +335,17 @@ public:
         if (!file.empty())
             cmd += L" \"" + file + L"\"";
         if (!CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, dir.c_str(), &si, &pi_))
+            return false;
+        CloseHandle(pi_.hThread);
+        pi_.hThread = nullptr;
+        return true;
+    }
+    // Starts a whole command line, as the shell runs a registered command.
+    bool StartLine(std::wstring line, const std::string& dir)
+    {
+        STARTUPINFOW si = {};
+        si.cb = sizeof si;
+        if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, W(dir).c_str(), &si, &pi_))
             return false;
         CloseHandle(pi_.hThread);
         pi_.hThread = nullptr;
@@ -2371,11 +2384,172 @@ void InstalledSettings(const World& w)
     End();
 }
 
+// ---- an installed editor, started by the open command of the saved games ----
+
+// The registered command ("<folder>\REDAR.EXE" "%1") run for a game as the
+// shell runs it, from the game's folder: after the first start's setup the
+// game shows. Exit keeps the settings in the player's folder
+// (%APPDATA%\Tvk Edit\redar.ini), never in the program folder, and leaves
+// the game as it was.
+int OpenedByCommand(const std::wstring& command, const std::string& gameDir)
+{
+    Program prog;
+    try {
+        Begin("prepare");
+        const std::string dir = WindowsPath(gameDir);
+        const std::string eqp = dir + "\\ZEVOZIDI.EQP";
+        const std::string game = dir + "\\opened.sv1";
+        const gen::GameOptions options = gen::TypicalGame(5);
+        const gen::Bytes bytes = gen::MakeGame(options);
+        if (!MakeFolder(dir) || !gen::WriteFile(eqp, gen::MakeEquipment(gen::EqpOptions{})) ||
+            !gen::WriteFile(game, bytes))
+            Fail("cannot write the game files into " + dir);
+        char appData[MAX_PATH] = {};
+        if (!GetEnvironmentVariableA("APPDATA", appData, MAX_PATH))
+            Fail("APPDATA is not set");
+        const std::string ini = std::string(appData) + "\\Tvk Edit\\redar.ini";
+        // Settings of an earlier run would skip the setup this run plays.
+        DeleteFileA(ini.c_str());
+        std::wstring line = command;
+        const size_t at = line.find(L"%1");
+        if (at == std::wstring::npos)
+            Fail("the open command " + Q(command) + " has no %1");
+        line.replace(at, 2, W(game));
+        if (line.size() < 2 || line[0] != L'"' || line.find(L'"', 1) == std::wstring::npos)
+            Fail("the open command " + Q(command) + " does not start with the program in quotes");
+        const std::string exe = U8(line.substr(1, line.find(L'"', 1) - 1));
+        const std::string folder = exe.substr(0, exe.find_last_of('\\'));
+        Check(GetFileAttributesA((folder + "\\redar.installed").c_str()) != INVALID_FILE_ATTRIBUTES,
+              "there is no redar.installed beside " + exe);
+        End();
+
+        Begin("opened by the open command");
+        if (!prog.StartLine(line, dir))
+            Fail("cannot run " + Q(line));
+        Dialog setup(prog.Wait(kNewCaption, kFirstWindowMs));
+        setup.click(IDC_NEW_BROWSE);
+        Choose(prog, setup.hwnd(), eqp, kEqpFilter, std::wstring());
+        if (!WaitUntil([&] { return setup.text(IDC_NEW_PATH) == W(eqp); }))
+            Report(Is("the path box after Browse", setup.text(IDC_NEW_PATH), W(eqp)));
+        setup.click(IDOK);
+        Dialog main(prog.Wait(W(options.title) + L" - Axis"));
+        CheckUnitShown(main, Side(options, true), 0, "the game the open command was given");
+        main.click(IDOK);
+        CheckEq("the editor's exit code", prog.WaitEnd(kWaitMs), 0L);
+        const std::string after = Differences(gen::ReadFile(game), bytes);
+        Check(after.empty(), "the game changed: " + after);
+        End();
+
+        Begin("settings in the player's folder");
+        const gen::Bytes got = gen::ReadFile(ini);
+        const std::string first = eqp + "\r\n";
+        Check(got.size() > first.size() && std::equal(first.begin(), first.end(), got.begin()),
+              ini + " does not name the catalogue first: " + Q(W(std::string(got.begin(), got.end()))));
+        Check(GetFileAttributesA((folder + "\\redar.ini").c_str()) == INVALID_FILE_ATTRIBUTES,
+              "the editor wrote its settings into the program folder " + folder);
+        End();
+    } catch (const Abort&) {
+    } catch (const std::exception& e) {
+        Report(std::string("the driver stopped: ") + e.what());
+    }
+    prog.Kill();
+    std::printf("%d step(s) failed\n", gFailed);
+    return gFailed ? 1 : 0;
+}
+
+// ---- the installer's pages -------------------------------------------------------
+
+// The visible control of that class and text in the installer's window (its
+// pages are dialogs inside it), or null.
+HWND SetupControl(HWND setup, const std::string& cls, const std::wstring& text)
+{
+    for (HWND w : Children(setup))
+        if (IsWindowVisible(w) && ClassOf(w) == cls && Caption(w) == text)
+            return w;
+    return nullptr;
+}
+
+// The visible edit box of the installer's window that holds a folder.
+std::wstring SetupFolderBox(HWND setup)
+{
+    for (HWND w : Children(setup))
+        if (IsWindowVisible(w) && ClassOf(w) == "Edit")
+            return Caption(w);
+    return std::wstring();
+}
+
+// The installer started without options: its first page offers the
+// player's install (checked) and the install for everyone; each choice
+// shows its own folder on the next page. Cancel, confirmed, ends it having
+// installed nothing.
+int SetupPages(const std::string& setupExe, const std::string& workDir)
+{
+    const std::wstring kMe = L"Only for me (no administrator rights needed)";
+    const std::wstring kAll = L"For everyone who uses this computer (asks for administrator rights)";
+    Program prog;
+    try {
+        Begin("the installer's choice of whom for");
+        char local[MAX_PATH] = {}, programs[MAX_PATH] = {};
+        if (!GetEnvironmentVariableA("LOCALAPPDATA", local, MAX_PATH) ||
+            !GetEnvironmentVariableA("ProgramFiles", programs, MAX_PATH))
+            Fail("LOCALAPPDATA or ProgramFiles is not set");
+        if (!prog.Start(WindowsPath(setupExe), WindowsPath(workDir)))
+            Fail("cannot start " + setupExe);
+        const HWND setup = prog.Wait(L"Tvk Edit Setup", kFirstWindowMs);
+        HWND me = nullptr;
+        if (!WaitUntil([&] { return (me = SetupControl(setup, "Button", kMe)) && SetupControl(setup, "Button", kAll); }))
+            Fail("the first page does not offer " + Q(kMe) + " and " + Q(kAll));
+        CheckEq("the player's install checked at the start", Ask(me, BM_GETCHECK, 0, 0) == BST_CHECKED, true);
+        const HWND next = GetDlgItem(setup, IDOK), back = GetDlgItem(setup, 3);
+        // (The page makes its controls anew each time it is shown.)
+        for (const auto& [choice, folder] : {std::pair{kAll, W(programs) + L"\\Tvk Edit"},
+                                             std::pair{kMe, W(local) + L"\\Programs\\Tvk Edit"}}) {
+            HWND radio = nullptr;
+            if (!WaitUntil([&] { return (radio = SetupControl(setup, "Button", choice)) != nullptr; }))
+                Fail("the first page does not offer " + Q(choice) + " again after Back");
+            PostMessageW(radio, BM_CLICK, 0, 0);
+            if (!WaitUntil([&] { return Ask(radio, BM_GETCHECK, 0, 0) == BST_CHECKED; }))
+                Fail("the choice " + Q(choice) + " is not taken");
+            PostMessageW(next, BM_CLICK, 0, 0);
+            if (!WaitUntil([&] { return SetupFolderBox(setup) == folder; }))
+                Fail(Is("the folder offered after " + Q(choice), SetupFolderBox(setup), folder));
+            PostMessageW(back, BM_CLICK, 0, 0);
+        }
+        PostMessageW(GetDlgItem(setup, IDCANCEL), BM_CLICK, 0, 0);
+        HWND box = nullptr;
+        // The question has the installer's caption too.
+        auto question = [&] {
+            for (HWND w : TopWindows(prog.Pid()))
+                if (w != setup && ClassOf(w) == "#32770" && Caption(w) == L"Tvk Edit Setup")
+                    return w;
+            return HWND{};
+        };
+        if (!WaitUntil([&] { return (box = question()) != nullptr; }))
+            Fail("Cancel asks nothing; " + prog.Shown());
+        PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, IDYES)));
+        Check(prog.WaitEnd(kWaitMs) >= 0, "the installer did not end after Cancel");
+        End();
+    } catch (const Abort&) {
+    } catch (const std::exception& e) {
+        Report(std::string("the driver stopped: ") + e.what());
+    }
+    prog.Kill();
+    std::printf("%d step(s) failed\n", gFailed);
+    return gFailed ? 1 : 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     CoInitialize(nullptr); // for Active Accessibility
+    // redar_drive --open COMMAND GAMEDIR: an installed editor (OpenedByCommand).
+    if (argc == 4 && std::strcmp(argv[1], "--open") == 0) {
+        return OpenedByCommand(W(argv[2]), argv[3]);
+    }
+    // redar_drive --setup-pages SETUP.EXE WORKDIR: the installer's first pages (SetupPages).
+    if (argc == 4 && std::strcmp(argv[1], "--setup-pages") == 0)
+        return SetupPages(argv[2], argv[3]);
     if (argc != 4) {
         std::fprintf(stderr, "usage: redar_drive REDAR.EXE WORKDIR DROPPER.DLL\n");
         return 2;
