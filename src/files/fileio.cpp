@@ -25,10 +25,14 @@ bool ReadOpened(FileHandle file, const FileFacts& facts, size_t limit, std::vect
         return false;
     bool ok = facts.size >= 0 && facts.size <= static_cast<int64_t>(limit);
     if (ok) {
-        std::vector<uint8_t> bytes(static_cast<size_t>(facts.size));
-        ok = ReadAt(file, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size());
-        if (ok)
+        // One byte more than the length is asked for: a file that grows
+        // while it is read is not taken cut at its old length.
+        std::vector<uint8_t> bytes(static_cast<size_t>(facts.size) + 1);
+        ok = ReadAt(file, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(facts.size);
+        if (ok) {
+            bytes.resize(static_cast<size_t>(facts.size));
             out->swap(bytes);
+        }
     }
     CloseFile(file);
     return ok;

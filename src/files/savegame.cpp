@@ -128,25 +128,6 @@ int Fail(FileError err)
     return 0;
 }
 
-// The whole content of the regular file at path, up to limit bytes; false
-// when it cannot be read or is longer.
-bool ReadWhole(const char* path, size_t limit, std::vector<uint8_t>* out)
-{
-    FileFacts facts;
-    FileHandle file = OpenRegular(path, &facts);
-    if (file == kNoFile)
-        return false;
-    bool ok = facts.size >= 0 && facts.size <= static_cast<int64_t>(limit);
-    if (ok) {
-        std::vector<uint8_t> bytes(static_cast<size_t>(facts.size));
-        ok = ReadAt(file, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size());
-        if (ok)
-            out->swap(bytes);
-    }
-    CloseFile(file);
-    return ok;
-}
-
 // After a write that failed part way the file holds some of the image: that
 // is now what the file is known to hold, so that the next Save does not take
 // the editor's own bytes for another program's change. The file is damaged
@@ -155,7 +136,7 @@ void AdoptDiskContent()
 {
     const std::vector<uint8_t> before = g_onDisk;
     std::vector<uint8_t> now;
-    if (!ReadWhole(szFileName, kMaxGameSize, &now)) {
+    if (!ReadWholeFile(szFileName, kMaxGameSize, &now)) {
         g_damaged = g_partWay = true;
         return;
     }
@@ -173,24 +154,12 @@ Look LookAt(const char* path, std::vector<uint8_t>* out)
 {
     // What is on disk now, whatever its length: a newer game written by
     // another program is kept as it is.
-    constexpr int64_t kMostCopied = int64_t(64) << 20;
-    FileFacts facts;
-    FileHandle file = OpenRegular(path, &facts);
-    if (file == kNoFile)
-        return Look::Gone;
-    Look look = Look::Unread;
-    if (facts.size >= 0 && facts.size <= kMostCopied) {
-        // One byte more than the length is asked for, to see a file grow.
-        std::vector<uint8_t> bytes(static_cast<size_t>(facts.size) + 1);
-        const ssize_t n = ReadAt(file, bytes.data(), bytes.size(), 0);
-        if (n == facts.size) {
-            bytes.resize(static_cast<size_t>(n));
-            out->swap(bytes);
-            look = Look::Read;
-        }
-    }
-    CloseFile(file);
-    return look;
+    constexpr size_t kMostCopied = size_t(64) << 20;
+    OpenFailure why = OpenFailure::None;
+    if (ReadWholeFile(path, kMostCopied, out, nullptr, &why))
+        return Look::Read;
+    // Opened, but longer than that or not to be read whole.
+    return why == OpenFailure::None ? Look::Unread : Look::Gone;
 }
 
 // Whether the game just loaded is what a Save that did not finish left:
@@ -199,7 +168,7 @@ Look LookAt(const char* path, std::vector<uint8_t>* out)
 bool LeftByUnfinishedSave()
 {
     std::vector<uint8_t> copy;
-    return NoteBeside() && (!ReadWhole(BackupName().c_str(), kMaxGameSize, &copy) || copy != g_onDisk);
+    return NoteBeside() && (!ReadWholeFile(BackupName().c_str(), kMaxGameSize, &copy) || copy != g_onDisk);
 }
 
 // The copy from before, made from the game as loaded (what the file held
