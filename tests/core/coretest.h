@@ -99,6 +99,31 @@ int RunNamed(const std::string& program, const std::string& argument);
 // enforces none).
 bool SetFolderReadOnly(const std::string& dir, bool readOnly);
 
+// A folder made read-only (SetFolderReadOnly) for as long as this lives,
+// and writable again after, whatever way the test ends.
+class ReadOnlyFolder {
+public:
+    // Whether dir now refuses new files.
+    bool Make(const std::string& dir)
+    {
+        dir_ = dir;
+        return SetFolderReadOnly(dir, true);
+    }
+    ~ReadOnlyFolder()
+    {
+        if (!dir_.empty())
+            SetFolderReadOnly(dir_, false);
+    }
+
+private:
+    std::string dir_;
+};
+
+// Why a read-only folder cannot be had on this system, for GTEST_SKIP.
+constexpr const char* kNoReadOnlyFolder = "no folder that refuses new files can be made here: a folder's "
+                                          "read-only attribute does not stop them on Windows, and Wine "
+                                          "enforces no access lists";
+
 // Points the player's own folder for settings at base (XDG_CONFIG_HOME on
 // POSIX, APPDATA on Windows), for this process and what it starts; the
 // earlier value is put back by the destructor.

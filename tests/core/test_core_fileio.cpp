@@ -225,20 +225,9 @@ TEST_P(FileBeside, MadeAndTakenAway)
     if (row.folder == "usual" || row.folder == "read-only") {
         ASSERT_TRUE(fs::create_directory(folder));
     }
-    struct Writable {
-        std::string dir;
-        ~Writable()
-        {
-            if (!dir.empty())
-                coretest::SetFolderReadOnly(dir, false);
-        }
-    } restore;
-    if (row.folder == "read-only") {
-        restore.dir = folder;
-        if (!coretest::SetFolderReadOnly(folder, true))
-            GTEST_SKIP() << "no folder that refuses new files can be made here: a folder's read-only "
-                            "attribute does not stop them on Windows, and Wine enforces no access lists";
-    }
+    coretest::ReadOnlyFolder readOnly;
+    if (row.folder == "read-only" && !readOnly.Make(folder))
+        GTEST_SKIP() << coretest::kNoReadOnlyFolder;
     WriteFailure why = WriteFailure::Failed;
     EXPECT_EQ(CanMakeFileBeside(SystemPath{folder + sep + "redar.ini"}, &why), row.can);
     EXPECT_EQ(why == WriteFailure::None, row.can);

@@ -457,20 +457,9 @@ TEST_P(WhereSettingsLive, ReadAndWritten)
     }
     const std::vector<std::string> inProgram = row.folder == "a file's place" ? std::vector<std::string>()
                                                                               : coretest::FilesIn(prog);
-    struct Writable {
-        std::string dir;
-        ~Writable()
-        {
-            if (!dir.empty())
-                coretest::SetFolderReadOnly(dir, false);
-        }
-    } restore;
-    if (row.folder == "read-only") {
-        restore.dir = prog;
-        if (!coretest::SetFolderReadOnly(prog, true))
-            GTEST_SKIP() << "no folder that refuses new files can be made here: a folder's read-only "
-                            "attribute does not stop them on Windows, and Wine enforces no access lists";
-    }
+    coretest::ReadOnlyFolder readOnly;
+    if (row.folder == "read-only" && !readOnly.Make(prog))
+        GTEST_SKIP() << coretest::kNoReadOnlyFolder;
 
     // Started in the program folder, as the desktop entry starts it.
     const fs::path was = fs::current_path();

@@ -9,6 +9,8 @@
 set -euo pipefail
 # shellcheck source=../../tools/headless.sh
 . "$(dirname "$0")/../../tools/headless.sh"
+# shellcheck source=../a11y/session.sh
+. "$(dirname "$0")/../a11y/session.sh"
 
 if [ "${1:-}" != "--in-session" ]; then
   [ $# -eq 2 ] || { echo "usage: run-installed.sh COMMAND redar-gen" >&2; exit 2; }
@@ -23,14 +25,11 @@ if [ "${1:-}" != "--in-session" ]; then
   }
   trap cleanup EXIT
   trap 'exit 130' INT TERM
-  mkdir -p "$work/game" "$work/home" "$work/run" "$work/tmp"
-  chmod 700 "$work/run"
+  mkdir -p "$work/game"
   "$gen" samples "$work/game"
   cp "$work/game/game1.sv1" "$work/game1.sv1.orig"
   start_xvfb "$work" 1024x768x24 || exit 1
-  export HOME="$work/home" XDG_RUNTIME_DIR="$work/run" XDG_CONFIG_HOME="$work/home/.config" \
-    XDG_CACHE_HOME="$work/home/.cache" XDG_DATA_HOME="$work/home/.local/share" TMPDIR="$work/tmp"
-  unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS QT_QPA_PLATFORM
+  private_folders "$work"
   status=0
   timeout -k 5 100 dbus-run-session -- bash "$0" --in-session "$command" "$work" || status=$?
   [ $status -eq 124 ] && echo "run-installed.sh: the session took longer than 100 s" >&2
@@ -56,32 +55,9 @@ fi
 command="$2"
 work="$3"
 here="$(cd "$(dirname "$0")" && pwd)"
-launcher=""
-app=""
-cleanup() {
-  for p in $app $launcher; do kill "$p" 2>/dev/null || true; done
-  for p in $app $launcher; do wait "$p" 2>/dev/null || true; done
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
-
-/usr/libexec/at-spi-bus-launcher --launch-immediately >"$work/atspi.log" 2>&1 &
-launcher=$!
-owned=""
-for _ in $(seq 100); do
-  if dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
-       org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q "boolean true"; then
-    owned=1
-    break
-  fi
-  sleep 0.1
-done
-[ -n "$owned" ] || { cat "$work/atspi.log" >&2; echo "run-installed.sh: the accessibility bus did not start" >&2; exit 1; }
-
+start_atspi_bus "$work"
 # Started as a file manager starts it for a game, from the game's folder.
-(cd "$work/game" && QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 \
-   exec "$command" "$work/game/game1.sv1") >"$work/redar.log" 2>&1 &
-app=$!
+start_program "$work" "$command" "$work/game/game1.sv1"
 
 status=0
 timeout -k 5 80 /usr/bin/python3 "$here/installed.py" --pid "$app" \
