@@ -2,8 +2,8 @@
 # Builds the editor and installs it as a portable program folder:
 #   bash tools/install.sh DIR [--menu]
 # DIR gets REDAR.EXE, its icon redar.xpm and redar.desktop. The editor keeps
-# its settings file redar.ini in DIR, so DIR must be your own, writable
-# folder. --menu also adds the entry to your desktop's application menu and
+# its settings file redar.ini in DIR, or in ~/.config/tvkedit/ where DIR
+# takes no files. --menu also adds the entry to your desktop's application menu and
 # makes file managers offer the editor for saved games (*.sv?).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
