@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QIcon>
 #include <QProcess>
+#include <QThread>
 #include <QtTest>
 #include <QRegularExpression>
 #include <QCryptographicHash>
@@ -250,6 +251,24 @@ void SessionEndInSetup(Player& p)
     p.waitDialog("never comes");
 }
 
+// The running editor at its end: Exit, and while the message that its
+// settings cannot be saved is up (STARTUP_LAST_MESSAGE), the file
+// STARTUP_DIR/ready tells the test so; the message is answered once the
+// test has made STARTUP_DIR/released.
+void EndingUnderMessage(Player& p)
+{
+    p.waitDialog("Operation Test - Axis");
+    p.click(IDOK);
+    const Player::Message m = p.waitMessage();
+    PCOMPARE(p, m.text, Env("STARTUP_LAST_MESSAGE"));
+    QFile ready(Env("STARTUP_DIR") + "/ready");
+    PCHECK(p, ready.open(QIODevice::WriteOnly));
+    ready.close();
+    for (int i = 0; i < 600 && !QFile::exists(Env("STARTUP_DIR") + "/released"); ++i)
+        QThread::msleep(100);
+    p.answer("OK");
+}
+
 int PlayScript(QApplication& app, int argc, char** argv)
 {
     const QString name = Env("STARTUP_SCRIPT");
@@ -274,6 +293,8 @@ int PlayScript(QApplication& app, int argc, char** argv)
         script = ExactPath;
     else if (name == "handed-over")
         script = HandedOver;
+    else if (name == "ending")
+        script = EndingUnderMessage;
     else if (name == "session-end-in-setup")
         script = SessionEndInSetup;
     if (!script) {
@@ -888,6 +909,57 @@ private slots:
 
         QVERIFY(running.waitForFinished(60000));
         QVERIFY2(running.exitCode() == 0, running.readAllStandardError().constData());
+    }
+
+    // A game handed over while the running editor is ending (its last
+    // message is up) is refused, and the second start runs as the editor
+    // itself with that game, rather than ending with the game lost.
+    void refusedWhileEnding()
+    {
+        const Install in = MakeInstall();
+        WriteSettings(in, in.root + "/ZEVOZIDI.EQP");
+        QVERIFY(QFile::setPermissions(in.ini(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        const QString notSaved = QString("Cannot save the settings in\n%1:\n%2\n\n"
+                                         "The settings kept there before stay in use; this run's changes to them "
+                                         "are lost.")
+                                     .arg(in.ini(), WriteFailureText(WriteFailure::ReadOnly));
+        gen::GameOptions second = mf::Game();
+        second.title = "Second Front";
+        const QString first = testenv::writeFile(in.root, "first.sv1", gen::MakeGame(mf::Game()));
+        const QString handed = testenv::writeFile(in.root, "second.sv1", gen::MakeGame(second));
+
+        QProcess running;
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert("STARTUP_DIR", in.root);
+        PrivateSockets(e, in.root);
+        QProcessEnvironment firstEnv = e;
+        firstEnv.insert("STARTUP_SCRIPT", "ending");
+        firstEnv.insert("STARTUP_LAST_MESSAGE", notSaved);
+        running.setProcessEnvironment(firstEnv);
+        running.setWorkingDirectory(in.prog);
+        running.start(in.prog + "/REDAR.EXE", {first});
+        QVERIFY(running.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(in.root + "/ready") || running.state() != QProcess::Running, 30000);
+        QVERIFY2(running.state() == QProcess::Running, running.readAllStandardError().constData());
+
+        // The same program from the same folder: the running one is found.
+        QProcess later;
+        QProcessEnvironment laterEnv = e;
+        laterEnv.insert("STARTUP_SCRIPT", "given");
+        laterEnv.insert("STARTUP_CAPTION", "Second Front - Axis");
+        laterEnv.insert("STARTUP_INI_ERROR", notSaved);
+        later.setProcessEnvironment(laterEnv);
+        later.setWorkingDirectory(in.prog);
+        later.start(in.prog + "/REDAR.EXE", {handed});
+        const bool laterEnded = later.waitForFinished(60000);
+        QFile released(in.root + "/released");
+        QVERIFY(released.open(QIODevice::WriteOnly));
+        released.close();
+        QVERIFY(running.waitForFinished(60000));
+        QVERIFY2(running.exitCode() == 0, running.readAllStandardError().constData());
+        QVERIFY(laterEnded);
+        QCOMPARE(later.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(later.exitCode() == 0, later.readAllStandardError().constData());
     }
 
     // Editors started at the same moment: one runs, every other ends at
