@@ -423,22 +423,13 @@ int DiskChanged()
 {
     if (!DStr)
         return 0;
-    FileFacts facts;
-    if (!FactsAt(szFileName, &facts) || !facts.regular)
+    // The time stamp is not trusted, since a change within one tick of a
+    // coarse clock keeps it: the content decides (a file of another length
+    // is not read at all).
+    std::vector<uint8_t> now;
+    if (!ReadWholeFile(szFileName, g_onDisk.size(), &now))
         return 1;
-    // The length is the first look; the time stamp is not trusted, since a
-    // change within one tick of a coarse clock keeps it. The content decides.
-    if (facts.size != static_cast<int64_t>(g_onDisk.size()))
-        return 1;
-    FileHandle file = OpenExisting(szFileName, false);
-    if (file == kNoFile)
-        return 1;
-    std::vector<uint8_t> now(g_onDisk.size() + 1);
-    ssize_t n = ReadAt(file, now.data(), now.size(), 0);
-    CloseFile(file);
-    if (n != static_cast<ssize_t>(g_onDisk.size()))
-        return 1;
-    return std::memcmp(now.data(), g_onDisk.data(), g_onDisk.size()) != 0;
+    return now != g_onDisk;
 }
 
 int ImageModified()
