@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QMessageBox>
 #include <QString>
 #include <QtTest>
 #include <cstdio>
@@ -164,6 +165,18 @@ template <class F> auto OnGui(Player& p, F fn) -> decltype(fn())
     decltype(fn()) value{};
     p.onGui([&] { value = fn(); });
     return value;
+}
+
+// The message boxes up at once.
+inline int MessagesUp(Player& p)
+{
+    return OnGui(p, [] {
+        int n = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<QMessageBox*>(w) && w->isVisible())
+                ++n;
+        return n;
+    });
 }
 
 // Offsets at which two byte strings of the same length differ.

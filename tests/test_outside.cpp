@@ -130,6 +130,62 @@ private slots:
         QVERIFY(taken);
     }
 
+    // A dropped path the editor cannot use is refused with a message box of
+    // the editor's: a game handed over by a second start while it is up
+    // waits (no question and no load under the box) and is offered once,
+    // after OK: asked about an unsaved edit first, or loaded at once.
+    void handOverUnderRefusal_data()
+    {
+        QTest::addColumn<bool>("edited");
+        QTest::newRow("unsaved edit") << true;
+        QTest::newRow("nothing unsaved") << false;
+    }
+    void handOverUnderRefusal()
+    {
+        QFETCH(bool, edited);
+        const mf::World w = mf::Fresh();
+        gen::GameOptions second = mf::Game();
+        second.title = "Second Front";
+        const QString handed = testenv::writeFile(w.dir, "second.sv1", gen::MakeGame(second));
+        const QString folder = w.dir + QString::fromUtf8("/\u0141\u00f3d\u017a");
+        QVERIFY(QDir().mkpath(folder));
+        const QString refused = testenv::writeFile(folder, "second.sv1", gen::MakeGame(second));
+        ChooseGameFile = OpenFileName;
+        const QString err = mf::RunEditor([&](Player& p) {
+            p.waitDialog("Axis");
+            mf::Load(p, w.game);
+            if (edited)
+                p.type(IDC_FUEL, "33");
+            PCHECK(p, DropOn(p, 0, {refused}));
+            const Player::Message m = p.waitMessage();
+            PCOMPARE(p, m.caption, QString("Error"));
+            PCOMPARE(p, m.text, QString::fromStdString(UnusablePathText(refused.toStdString(), "\u0141")));
+            const LRESULT taken = mf::OnGui(p, [&] {
+                const std::string path = handed.toStdString();
+                COPYDATASTRUCT data = {kOpenGameData, static_cast<DWORD>(path.size() + 1),
+                                       const_cast<char*>(path.c_str())};
+                return WNDPROC(nullptr, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
+            });
+            PCOMPARE(p, taken, LRESULT(TRUE));
+            p.sync();
+            PCOMPARE(p, mf::MessagesUp(p), 1);
+            PCOMPARE(p, mf::OnGui(p, [] { return hDlgEdit->windowTitle(); }), QString("Operation Test - Axis"));
+            p.answer("OK");
+            if (edited) {
+                const Player::Message asked = p.waitMessage();
+                PCOMPARE(p, asked.text, w.game + "\nhas changes that are not saved.\n\nDiscard them?");
+                p.answer("Yes");
+            }
+            p.waitDialog("Second Front - Axis");
+            p.sync();
+            PCOMPARE(p, mf::MessagesUp(p), 0);
+            PCHECK(p, !GameWaiting());
+            PCOMPARE(p, mf::Shown(p), mf::Boxes(Axis(0)));
+            p.click(IDOK);
+        });
+        QVERIFY2(err.isEmpty(), qPrintable(err));
+    }
+
     // While a dialog of the editor is up over the main dialog, a drop is not
     // taken, and a game handed over by a second start waits: it is loaded
     // once that dialog is closed.

@@ -88,18 +88,6 @@ LRESULT HandOver(Player& p, const QString& path)
     });
 }
 
-// The message boxes up at once.
-int MessagesUp(Player& p)
-{
-    return mf::OnGui(p, [] {
-        int n = 0;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<QMessageBox*>(w) && w->isVisible())
-                ++n;
-        return n;
-    });
-}
-
 // The ways a close reaches the editor from outside, and Esc.
 enum class Close { MainWindow, Dialog, WindowManager, Escape };
 
@@ -326,7 +314,7 @@ private slots:
             CloseBy(p, way);
             if (way == Close::Escape) {
                 p.sync();
-                PCOMPARE(p, MessagesUp(p), 0);
+                PCOMPARE(p, mf::MessagesUp(p), 0);
                 PCOMPARE(p, p.caption(), QString("Operation Test - Axis"));
                 PCOMPARE(p, p.text(IDC_FUEL), edited ? QString("33") : QString::number(mf::Axis(0).fuel));
                 p.click(IDOK);
@@ -345,10 +333,10 @@ private slots:
             // A second close while the question is up waits for its answer.
             CloseBy(p, way);
             p.sync();
-            PCOMPARE(p, MessagesUp(p), 1);
+            PCOMPARE(p, mf::MessagesUp(p), 1);
             p.answer("No");
             p.sync();
-            PCOMPARE(p, MessagesUp(p), 0);
+            PCOMPARE(p, mf::MessagesUp(p), 0);
             PCOMPARE(p, p.caption(), QString("Operation Test - Axis"));
             PCOMPARE(p, p.text(IDC_FUEL), QString("33"));
             CloseBy(p, way);
@@ -420,7 +408,7 @@ private slots:
                 PCOMPARE(p, p.waitMessage().text, kQuestion.arg(w.game));
                 PCOMPARE(p, HandOver(p, handed), LRESULT(TRUE));
                 p.sync();
-                PCOMPARE(p, MessagesUp(p), 1);
+                PCOMPARE(p, mf::MessagesUp(p), 1);
                 if (modal == "exit") {
                     // Yes ends the dialog; the game handed over before the
                     // answer opens it again, as the second start would have
@@ -448,7 +436,7 @@ private slots:
                 p.waitDialog("Second Front - Axis");
             }
             p.sync();
-            PCOMPARE(p, MessagesUp(p), 0);
+            PCOMPARE(p, mf::MessagesUp(p), 0);
             PCOMPARE(p, p.caption(), QString("Second Front - Axis"));
             p.click(IDOK);
         });

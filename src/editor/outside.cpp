@@ -70,8 +70,15 @@ void ForgetWaitingGames()
     g_waiting.clear();
 }
 
-void TakeDrop(HDROP drop)
+void TakeDrop(HWND dlg, HDROP drop)
 {
+    // The refusal of a path the editor cannot use is a message box of the
+    // editor's: a game handed over while it is up is offered after it.
+    {
+        const AskingScope asking;
+        if (!DropIsUsable(dlg, drop))
+            return;
+    }
     // Only the first of several files: the editor holds one game.
     const UINT length = DragQueryFile(drop, 0, nullptr, 0);
     std::string path(length, '\0');

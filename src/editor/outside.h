@@ -29,5 +29,8 @@ void OpenWaitingGame(HWND dlg);
 bool GameWaiting();
 // Forgets every waiting game.
 void ForgetWaitingGames();
-// The first file of a drop on the main dialog, kept as the game to open.
-void TakeDrop(HDROP drop);
+// The first file of a drop on the main dialog dlg, kept as the game to
+// open; a path the editor cannot use is refused with a message box, up
+// under an AskingScope as every message of the editor's: a game handed
+// over while it is up waits for it.
+void TakeDrop(HWND dlg, HDROP drop);

@@ -262,7 +262,7 @@ INT_PTR CALLBACK TVKDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     if (msg == WM_DROPFILES) {
-        TakeDrop(reinterpret_cast<HDROP>(wParam));
+        TakeDrop(dlg, reinterpret_cast<HDROP>(wParam));
         return TRUE;
     }
     // The window's close (its title bar, Alt+F4, the taskbar, a program

@@ -2106,8 +2106,10 @@ void HandOver(const World& w, const std::wstring& file)
 // 20d. A game handed over while the editor asks something waits: under the
 // close question no second question comes, and the game is offered once
 // that question is answered; under Load's chooser it is offered after the
-// chosen game is shown, with a question of its own.
-void HandOverUnderQuestions(const World& w, const Outside& o)
+// chosen game is shown, with a question of its own; under the refusal of
+// a dropped path the editor cannot use, no question comes until it is
+// closed, and the game is offered then.
+void HandOverUnderQuestions(const World& w, const Outside& o, const std::string& dropper)
 {
     Begin("hand-over under a question");
     const std::wstring question = o.second + L"\nhas changes that are not saved.\n\nDiscard them?";
@@ -2149,6 +2151,26 @@ void HandOverUnderQuestions(const World& w, const Outside& o)
                 o.second + L"?",
             {L"Yes", L"No"});
         Answer(prog, offered, IDYES);
+        if (!WaitUntil([&] { return main.caption() == first; }))
+            Fail(Is("the caption after the handed game", main.caption(), first) + "; " + prog.Shown());
+        main.click(IDOK);
+        CheckEq("the editor's exit code", prog.WaitEnd(kWaitMs), 0L);
+    }
+    {
+        Program prog;
+        if (!prog.Start(w.exe, w.dir, o.second))
+            Fail("cannot start " + w.exe);
+        Dialog main(prog.Wait(W(o.secondGame.title) + L" - Axis", kFirstWindowMs));
+        main.type(IDC_STRENGTH, L"9");
+        if (!Drop(dropper, main.hwnd(), {o.refused}))
+            Fail("cannot drop files on the editor (" + dropper + ")");
+        const Message refusal = ExpectMessage(prog, L"Error", Unusable(o.refused, L"\u0141"));
+        HandOver(w, o.first);
+        Sleep(300);
+        Check(!prog.Find(L"Note") && main.caption() == W(o.secondGame.title) + L" - Axis",
+              "the handed game did not wait for the refusal of a dropped path; " + prog.Shown());
+        Answer(prog, refusal, IDOK);
+        Answer(prog, ExpectMessage(prog, L"Note", question, {L"Yes", L"No"}), IDYES);
         if (!WaitUntil([&] { return main.caption() == first; }))
             Fail(Is("the caption after the handed game", main.caption(), first) + "; " + prog.Shown());
         main.click(IDOK);
@@ -2601,7 +2623,7 @@ int main(int argc, char** argv)
         AccentedSettings(outside, given, w, o);
         ClosedFromOutside(w, o);
         ClosesOfTheDialog(w, o);
-        HandOverUnderQuestions(w, o);
+        HandOverUnderQuestions(w, o, WindowsPath(argv[3]));
         StartsTheEditorRefuses(w, o);
         GameAfterSetup(w, o);
         SimultaneousStarts(w);

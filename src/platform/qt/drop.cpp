@@ -12,14 +12,15 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QPointer>
-#include <QTimer>
 #include <QUrl>
 #include <cstring>
 #include <vector>
 
 struct DropFiles {
     std::vector<QByteArray> files;
+    // The message for the first file's path when the code page cannot
+    // hold it (then files is empty); told by DropIsUsable.
+    QString refusal;
 };
 
 namespace {
@@ -62,27 +63,20 @@ protected:
     }
 
 private:
-    // After the drop has ended: the dialog's answer may be a question.
+    // After the drop has ended: the dialog's answer may be a question. A
+    // path the code page cannot hold goes to the dialog as well, with its
+    // refusal, which the dialog tells as a message box of its own.
     static void take(QWidget* dialog, const QStringList& files)
     {
         auto* taken = new DropFiles;
-        for (const QString& file : files) {
-            QByteArray path;
-            QString unusable;
-            if (!ToCp1252Exactly(file, &path, &unusable)) {
-                delete taken;
-                QPointer<QWidget> owner(dialog);
-                const QString text =
-                    QString::fromStdString(UnusablePathText(file.toStdString(), unusable.toStdString()));
-                QTimer::singleShot(0, qApp, [owner, text] {
-                    QMessageBox::warning(owner, QStringLiteral("Error"), text);
-                });
-                return;
-            }
+        // The program takes one game: the others need not fit.
+        const QString& file = files.front();
+        QByteArray path;
+        QString unusable;
+        if (ToCp1252Exactly(file, &path, &unusable))
             taken->files.push_back(path);
-            // The program takes one game: the others need not fit.
-            break;
-        }
+        else
+            taken->refusal = QString::fromStdString(UnusablePathText(file.toStdString(), unusable.toStdString()));
         if (!PostMessage(dialog, WM_DROPFILES, reinterpret_cast<WPARAM>(taken), 0))
             delete taken;
     }
@@ -132,4 +126,14 @@ UINT DragQueryFile(HDROP drop, UINT index, char* buf, UINT size)
 void DragFinish(HDROP drop)
 {
     delete drop;
+}
+
+bool DropIsUsable(HWND dlg, HDROP drop)
+{
+    if (!drop || drop->refusal.isEmpty())
+        return true;
+    const QString text = drop->refusal;
+    DragFinish(drop);
+    QMessageBox::warning(dlg, QStringLiteral("Error"), text);
+    return false;
 }

@@ -192,8 +192,8 @@ BOOL GetOpenFileName(OPENFILENAME* ofn);
 
 // The files of one drop, in the program's 8-bit text. A drop of files from
 // the desktop on a dialog that accepts them comes to its procedure as
-// WM_DROPFILES, posted, with the drop in wParam; a path the code page
-// cannot hold is refused with a message before that.
+// WM_DROPFILES, posted, with the drop in wParam, a path the code page
+// cannot hold too (DropIsUsable refuses it).
 struct DropFiles;
 using HDROP = DropFiles*;
 void DragAcceptFiles(HWND wnd, BOOL accept);
@@ -203,6 +203,11 @@ void DragAcceptFiles(HWND wnd, BOOL accept);
 UINT DragQueryFile(HDROP drop, UINT index, char* buf, UINT size);
 // The drop is used up: its handle is no longer valid.
 void DragFinish(HDROP drop);
+// false, once the player has been told in a message box owned by dlg and
+// the drop is finished, when the path of the drop's first file (the one the
+// program takes) has a character the code page cannot hold. The dialog's
+// own drop handler asks it, so that the message is one of the dialog's.
+bool DropIsUsable(HWND dlg, HDROP drop);
 
 // ---- the main window and the program ---------------------------------------
 

@@ -280,10 +280,6 @@ INT_PTR CALLBACK Forward(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
         AnnotateNames(dlg, running);
         return running->proc(dlg, msg, wParam, running->param);
     }
-    // A dropped file whose path the code page cannot hold is refused here,
-    // as the chooser refuses it.
-    if (msg == WM_DROPFILES && !DropIsUsable(dlg, reinterpret_cast<HDROP>(wParam)))
-        return TRUE;
     auto* running = reinterpret_cast<Running*>(GetWindowLongPtrA(dlg, DWLP_USER));
     if (msg == WM_DESTROY && running)
         ClearNames(dlg, running);

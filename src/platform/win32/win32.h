@@ -71,9 +71,10 @@ UINT DragQueryFile(HDROP drop, UINT index, char* buf, UINT size);
 UINT DragQueryFileW(HDROP drop, UINT index, wchar_t* buf, UINT size);
 void DragFinish(HDROP drop);
 
-// false, once the player has been told and the drop is finished, when the
-// path of the drop's first file (the one the program takes) has a
-// character the code page cannot hold.
+// false, once the player has been told in a message box owned by dlg and
+// the drop is finished, when the path of the drop's first file (the one the
+// program takes) has a character the code page cannot hold. The dialog's
+// own drop handler asks it, so that the message is one of the dialog's.
 bool DropIsUsable(HWND dlg, HDROP drop);
 
 // ---- the end of the desktop session (session.cpp) ----------------------------
