@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "editor/limits/limits.h"
+#include "editor/outside.h"
 #include "editor/state.h"
 #include "editor/tvkedit.h"
 #include "files/equipment.h"
@@ -22,6 +23,7 @@
 #include "platform/qt/dialog.h"
 #include "player.h"
 #include "settings/settings.h"
+#include "shell/app.h"
 
 namespace mf {
 
@@ -176,6 +178,29 @@ inline int MessagesUp(Player& p)
             if (qobject_cast<QMessageBox*>(w) && w->isVisible())
                 ++n;
         return n;
+    });
+}
+
+// The program's main window (the hidden top-level widget of its class).
+inline QWidget* MainWindow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String(szApp))
+            return w;
+    return nullptr;
+}
+
+// A second start's game, handed to the main window as WM_COPYDATA; its
+// answer. Where only the main dialog runs (RunEditor), there is no main
+// window, and the message goes to its procedure.
+inline LRESULT HandOver(Player& p, const QString& path)
+{
+    return OnGui(p, [&] {
+        const std::string text = path.toStdString();
+        COPYDATASTRUCT data = {kOpenGameData, static_cast<DWORD>(text.size() + 1), const_cast<char*>(text.c_str())};
+        const LPARAM lParam = reinterpret_cast<LPARAM>(&data);
+        QWidget* main = MainWindow();
+        return main ? SendMessage(main, WM_COPYDATA, 0, lParam) : WNDPROC(nullptr, WM_COPYDATA, 0, lParam);
     });
 }
 

@@ -119,6 +119,7 @@ private slots:
         QTest::newRow("damaged, reload") << std::string("damaged");
         QTest::newRow("read-back, Yes") << std::string("read-back");
         QTest::newRow("loaded again") << std::string("none");
+        QTest::newRow("damaged, handed over again") << std::string("damaged, handed");
     }
     void copyAsFirstLoaded()
     {
@@ -134,7 +135,7 @@ private slots:
             mf::Load(p, w.game);
             p.type(IDC_FUEL, "33");
             p.type(IDC_PRESTIGE, "1201");
-            if (fault == "damaged")
+            if (fault.starts_with("damaged"))
                 p.onGui([&] {
                     g_written = 0;
                     faults::SetWritePlan(FailAfter20000, path.constData());
@@ -165,13 +166,19 @@ private slots:
                 PCOMPARE(p, m.defaultButton, QString("No"));
                 p.answer("Yes");
             } else {
-                p.click(IDC_LOAD);
-                if (fault == "damaged") {
+                // The same game opened again: by Load, or handed over by a
+                // second start (a drop comes the same way).
+                if (fault == "damaged, handed")
+                    PCOMPARE(p, mf::HandOver(p, w.game), LRESULT(TRUE));
+                else
+                    p.click(IDC_LOAD);
+                if (fault.starts_with("damaged")) {
                     const Player::Message m = p.waitMessage();
                     PCHECK(p, m.text.contains("not saved"));
                     p.answer("Yes");
                 }
-                p.choose(w.game);
+                if (fault != "damaged, handed")
+                    p.choose(w.game);
                 p.waitDialog("Operation Test - Axis");
                 p.type(IDC_AMMO, "4");
                 p.click(IDC_SAVE);
@@ -188,7 +195,7 @@ private slots:
         QStringList files = QDir(w.dir).entryList(QDir::Files | QDir::Hidden);
         files.sort();
         QStringList want{"ZEVOZIDI.EQP", "game.sv1", "game.sv1.bak"};
-        if (fault == "damaged")
+        if (fault.starts_with("damaged"))
             want.append("game.sv1.bak.keep");
         QCOMPARE(files, want);
         QCOMPARE(int(testenv::readFile(w.game)[fuel]), 33);

@@ -160,12 +160,7 @@ private slots:
             const Player::Message m = p.waitMessage();
             PCOMPARE(p, m.caption, QString("Error"));
             PCOMPARE(p, m.text, QString::fromStdString(UnusablePathText(refused.toStdString(), "\u0141")));
-            const LRESULT taken = mf::OnGui(p, [&] {
-                const std::string path = handed.toStdString();
-                COPYDATASTRUCT data = {kOpenGameData, static_cast<DWORD>(path.size() + 1),
-                                       const_cast<char*>(path.c_str())};
-                return WNDPROC(nullptr, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
-            });
+            const LRESULT taken = mf::HandOver(p, handed);
             PCOMPARE(p, taken, LRESULT(TRUE));
             p.sync();
             PCOMPARE(p, mf::MessagesUp(p), 1);

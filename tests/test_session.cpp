@@ -69,25 +69,6 @@ QString Reason(Player& p)
     return mf::OnGui(p, [] { return QString::fromStdString(EndSessionBlockReason()); });
 }
 
-// The program's main window (the hidden top-level widget of its class).
-QWidget* MainWindow()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String(szApp))
-            return w;
-    return nullptr;
-}
-
-// A second start's game, handed to the main window as WM_COPYDATA; its answer.
-LRESULT HandOver(Player& p, const QString& path)
-{
-    return mf::OnGui(p, [&] {
-        const std::string text = path.toStdString();
-        COPYDATASTRUCT data = {kOpenGameData, static_cast<DWORD>(text.size() + 1), const_cast<char*>(text.c_str())};
-        return SendMessage(MainWindow(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
-    });
-}
-
 // The ways a close reaches the editor from outside, and Esc.
 enum class Close { MainWindow, Dialog, WindowManager, Escape };
 
@@ -386,7 +367,7 @@ private slots:
             if (modal == "chooser") {
                 p.click(IDC_LOAD);
                 p.waitChooser();
-                PCOMPARE(p, HandOver(p, handed), LRESULT(TRUE));
+                PCOMPARE(p, mf::HandOver(p, handed), LRESULT(TRUE));
                 p.choose(w.game);
                 Player::Message m = p.waitMessage();
                 PCOMPARE(p, m.caption, QString("Note"));
@@ -404,9 +385,9 @@ private slots:
                 else if (modal == "exit")
                     p.click(IDOK);
                 else
-                    PCOMPARE(p, HandOver(p, later), LRESULT(TRUE));
+                    PCOMPARE(p, mf::HandOver(p, later), LRESULT(TRUE));
                 PCOMPARE(p, p.waitMessage().text, kQuestion.arg(w.game));
-                PCOMPARE(p, HandOver(p, handed), LRESULT(TRUE));
+                PCOMPARE(p, mf::HandOver(p, handed), LRESULT(TRUE));
                 p.sync();
                 PCOMPARE(p, mf::MessagesUp(p), 1);
                 if (modal == "exit") {
@@ -443,7 +424,7 @@ private slots:
         // The run is over: a game handed over now is refused, so that the
         // second start runs with it itself.
         LRESULT afterEnd = -1;
-        QWidget* main = err.isEmpty() ? MainWindow() : nullptr;
+        QWidget* main = err.isEmpty() ? mf::MainWindow() : nullptr;
         if (main) {
             const std::string text = handed.toStdString();
             COPYDATASTRUCT data = {kOpenGameData, static_cast<DWORD>(text.size() + 1), const_cast<char*>(text.c_str())};
