@@ -64,6 +64,28 @@ void EndMainWindow()
         if (w->objectName() == QLatin1String(szApp))
             delete w;
 }
+// The whole program run once from w's program folder (ProgramFolder),
+// played by script; the failure text, empty when it passed. *ended (when
+// given) tells whether WINMAIN returned; afterRun (when given) runs once the
+// run has passed, while its main window still stands.
+QString RunWhole(const mf::World& w, const std::function<void(Player&)>& script, bool* ended = nullptr,
+                 const std::function<void()>& afterRun = {})
+{
+    const QString was = QDir::currentPath();
+    if (!ProgramFolder(w))
+        return "cannot write the settings of " + w.dir;
+    const QString err = mf::Run([&] {
+        WINMAIN(qApp, nullptr, "", 1);
+        if (ended)
+            *ended = true;
+    }, script);
+    if (err.isEmpty() && afterRun)
+        afterRun();
+    QDir::setCurrent(was);
+    EndMainWindow();
+    return err;
+}
+
 QString Reason(Player& p)
 {
     return mf::OnGui(p, [] { return QString::fromStdString(EndSessionBlockReason()); });
@@ -107,10 +129,8 @@ private slots:
     void endOfSession()
     {
         const mf::World w = mf::Fresh();
-        const QString was = QDir::currentPath();
-        QVERIFY(ProgramFolder(w));
         const uint32_t fuel = mf::Rec(mf::Axis(0)) + U_FUEL;
-        const QString err = mf::Run([] { WINMAIN(qApp, nullptr, "", 1); }, [&](Player& p) {
+        const QString err = RunWhole(w, [&](Player& p) {
             p.waitDialog("Axis");
             // Nothing loaded, then a game loaded and not edited: it may end.
             AskToEnd(false);
@@ -164,8 +184,6 @@ private slots:
             p.waitMessage();
             p.answer("Yes");
         });
-        QDir::setCurrent(was);
-        EndMainWindow();
         QVERIFY2(err.isEmpty(), qPrintable(err));
         QCOMPARE(int(testenv::readFile(w.game)[fuel]), 33);
     }
@@ -184,9 +202,7 @@ private slots:
         QFETCH(QString, name);
         const mf::World w = mf::Fresh();
         const QString game = testenv::writeFile(w.dir, name, testenv::readFile(w.game));
-        const QString was = QDir::currentPath();
-        QVERIFY(ProgramFolder(w));
-        const QString err = mf::Run([] { WINMAIN(qApp, nullptr, "", 1); }, [&](Player& p) {
+        const QString err = RunWhole(w, [&](Player& p) {
             p.waitDialog("Axis");
             mf::Load(p, game);
             p.type(IDC_FUEL, "33");
@@ -197,8 +213,6 @@ private slots:
             p.waitMessage();
             p.answer("Yes");
         });
-        QDir::setCurrent(was);
-        EndMainWindow();
         QVERIFY2(err.isEmpty(), qPrintable(err));
     }
 
@@ -216,11 +230,9 @@ private slots:
     {
         QFETCH(bool, edited);
         const mf::World w = mf::Fresh();
-        const QString was = QDir::currentPath();
-        QVERIFY(ProgramFolder(w));
         const std::vector<uint8_t> before = testenv::readFile(w.game);
         bool ended = false;
-        const QString err = mf::Run([&] { WINMAIN(qApp, nullptr, "", 1); ended = true; }, [&](Player& p) {
+        const QString err = RunWhole(w, [&](Player& p) {
             p.waitDialog("Axis");
             mf::Load(p, w.game);
             if (edited) {
@@ -248,9 +260,7 @@ private slots:
                 p.waitMessage();
                 p.answer("Yes");
             }
-        });
-        QDir::setCurrent(was);
-        EndMainWindow();
+        }, &ended);
         QVERIFY2(err.isEmpty(), qPrintable(err));
         QVERIFY(ended);
         QCOMPARE(testenv::readFile(w.game), before);
@@ -282,11 +292,9 @@ private slots:
         QFETCH(bool, edited);
         const Close way = static_cast<Close>(how);
         const mf::World w = mf::Fresh();
-        const QString was = QDir::currentPath();
-        QVERIFY(ProgramFolder(w));
         const std::vector<uint8_t> before = testenv::readFile(w.game);
         bool ended = false;
-        const QString err = mf::Run([&] { WINMAIN(qApp, nullptr, "", 1); ended = true; }, [&](Player& p) {
+        const QString err = RunWhole(w, [&](Player& p) {
             p.waitDialog("Axis");
             mf::Load(p, w.game);
             if (edited)
@@ -323,9 +331,7 @@ private slots:
             CloseBy(p, way);
             p.waitMessage();
             p.answer("Yes");
-        });
-        QDir::setCurrent(was);
-        EndMainWindow();
+        }, &ended);
         QVERIFY2(err.isEmpty(), qPrintable(err));
         QVERIFY(ended);
         QCOMPARE(testenv::readFile(w.game), before);
@@ -357,11 +363,10 @@ private slots:
         gen::GameOptions third = mf::Game();
         third.title = "Third Army";
         const QString later = testenv::writeFile(w.dir, "third.sv1", gen::MakeGame(third));
-        const QString was = QDir::currentPath();
-        QVERIFY(ProgramFolder(w));
+        LRESULT afterEnd = -1;
         const QString instead =
             QStringLiteral("%1\nwas given to the editor while another game was being loaded.\n\nOpen it instead of %2?");
-        const QString err = mf::Run([&] { WINMAIN(qApp, nullptr, "", 1); }, [&](Player& p) {
+        const QString err = RunWhole(w, [&](Player& p) {
             p.waitDialog("Axis");
             mf::Load(p, w.game);
             if (modal == "chooser") {
@@ -420,18 +425,14 @@ private slots:
             PCOMPARE(p, mf::MessagesUp(p), 0);
             PCOMPARE(p, p.caption(), QString("Second Front - Axis"));
             p.click(IDOK);
-        });
-        // The run is over: a game handed over now is refused, so that the
-        // second start runs with it itself.
-        LRESULT afterEnd = -1;
-        QWidget* main = err.isEmpty() ? mf::MainWindow() : nullptr;
-        if (main) {
+        }, nullptr, [&] {
+            // The run is over: a game handed over now is refused, so that the
+            // second start runs with it itself.
             const std::string text = handed.toStdString();
             COPYDATASTRUCT data = {kOpenGameData, static_cast<DWORD>(text.size() + 1), const_cast<char*>(text.c_str())};
-            afterEnd = SendMessage(main, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
-        }
-        QDir::setCurrent(was);
-        EndMainWindow();
+            if (QWidget* main = mf::MainWindow())
+                afterEnd = SendMessage(main, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
+        });
         QVERIFY2(err.isEmpty(), qPrintable(err));
         QCOMPARE(afterEnd, LRESULT(FALSE));
     }

@@ -184,6 +184,15 @@ void Given(Player& p)
     p.click(IDOK);
 }
 
+// Tells the test that the running editor is where the test waits for it:
+// the file STARTUP_DIR/ready.
+void TellReady(Player& p)
+{
+    QFile ready(Env("STARTUP_DIR") + "/ready");
+    PCHECK(p, ready.open(QIODevice::WriteOnly));
+    ready.close();
+}
+
 // The running editor, handed a game by a second start: an edit made, the
 // file STARTUP_DIR/ready tells the test so; then the question for the edit
 // comes, and the handed game (STARTUP_CAPTION) is loaded.
@@ -191,9 +200,7 @@ void Handed(Player& p)
 {
     p.waitDialog("Operation Test - Axis");
     p.type(IDC_EXPERIENCE, "200");
-    QFile ready(Env("STARTUP_DIR") + "/ready");
-    PCHECK(p, ready.open(QIODevice::WriteOnly));
-    ready.close();
+    TellReady(p);
     const Player::Message asked = p.waitMessage();
     PCOMPARE(p, asked.caption, QString("Note"));
     PCHECK(p, asked.text.startsWith(Env("STARTUP_FIRST") + "\nhas changes that are not saved."));
@@ -211,9 +218,7 @@ void ExactPath(Player& p)
 {
     if (qEnvironmentVariableIsSet("STARTUP_FIRST_CAPTION")) {
         p.waitDialog(Env("STARTUP_FIRST_CAPTION"));
-        QFile ready(Env("STARTUP_DIR") + "/ready");
-        PCHECK(p, ready.open(QIODevice::WriteOnly));
-        ready.close();
+        TellReady(p);
     }
     p.waitDialog(Env("STARTUP_CAPTION"));
     QByteArray opened;
@@ -230,9 +235,7 @@ void ExactPath(Player& p)
 void HandedOver(Player& p)
 {
     p.waitDialog("Operation Test - Axis");
-    QFile ready(Env("STARTUP_DIR") + "/ready");
-    PCHECK(p, ready.open(QIODevice::WriteOnly));
-    ready.close();
+    TellReady(p);
     p.waitDialog(Env("STARTUP_CAPTION"));
     p.click(IDOK);
 }
@@ -261,9 +264,7 @@ void EndingUnderMessage(Player& p)
     p.click(IDOK);
     const Player::Message m = p.waitMessage();
     PCOMPARE(p, m.text, Env("STARTUP_LAST_MESSAGE"));
-    QFile ready(Env("STARTUP_DIR") + "/ready");
-    PCHECK(p, ready.open(QIODevice::WriteOnly));
-    ready.close();
+    TellReady(p);
     for (int i = 0; i < 600 && !QFile::exists(Env("STARTUP_DIR") + "/released"); ++i)
         QThread::msleep(100);
     p.answer("OK");
@@ -376,6 +377,17 @@ void WriteSettings(const Install& in, const QString& eqp)
     DefMax();
     SaveIniFor(qPrintable(in.prog + "/REDAR.EXE"));
     ClearSettings();
+}
+
+// Waits until the running editor's script has told it is ready (TellReady);
+// the failure text, empty once it has.
+QString WaitReady(QProcess& running, const Install& in)
+{
+    const QString ready = in.root + "/ready";
+    QTest::qWaitFor([&] { return QFile::exists(ready) || running.state() != QProcess::Running; }, 30000);
+    if (running.state() != QProcess::Running)
+        return "the running editor ended: " + QString::fromLocal8Bit(running.readAllStandardError());
+    return QFile::exists(ready) ? QString() : QString("the running editor did not get ready in 30 s");
 }
 
 // Runs the copy with a script; the failure text, empty when it passed and
@@ -855,8 +867,8 @@ private slots:
         running.setWorkingDirectory(dir);
         running.start(in.prog + "/REDAR.EXE", {other});
         QVERIFY(running.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(in.root + "/ready") || running.state() != QProcess::Running, 30000);
-        QVERIFY2(running.state() == QProcess::Running, running.readAllStandardError().constData());
+        const QString notReady = WaitReady(running, in);
+        QVERIFY2(notReady.isEmpty(), qPrintable(notReady));
         QProcess later;
         later.setProcessEnvironment(e);
         later.setWorkingDirectory(dir);
@@ -896,8 +908,8 @@ private slots:
         running.setWorkingDirectory(in.prog);
         running.start(in.prog + "/REDAR.EXE", {first});
         QVERIFY(running.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(in.root + "/ready") || running.state() != QProcess::Running, 30000);
-        QVERIFY2(running.state() == QProcess::Running, running.readAllStandardError().constData());
+        const QString notReady = WaitReady(running, in);
+        QVERIFY2(notReady.isEmpty(), qPrintable(notReady));
 
         QProcess later;
         later.setProcessEnvironment(e);
@@ -939,8 +951,8 @@ private slots:
         running.setWorkingDirectory(in.prog);
         running.start(in.prog + "/REDAR.EXE", {first});
         QVERIFY(running.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(in.root + "/ready") || running.state() != QProcess::Running, 30000);
-        QVERIFY2(running.state() == QProcess::Running, running.readAllStandardError().constData());
+        const QString notReady = WaitReady(running, in);
+        QVERIFY2(notReady.isEmpty(), qPrintable(notReady));
 
         // The same program from the same folder: the running one is found.
         QProcess later;
@@ -1154,8 +1166,8 @@ private slots:
         asNobody(running, in.prog + "/REDAR.EXE", first);
         QVERIFY(running.waitForStarted());
         if (handsOver) {
-            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(in.root + "/ready") || running.state() != QProcess::Running, 30000);
-            QVERIFY2(running.state() == QProcess::Running, running.readAllStandardError().constData());
+            const QString notReady = WaitReady(running, in);
+            QVERIFY2(notReady.isEmpty(), qPrintable(notReady));
             QProcess later;
             asNobody(later, in.prog + "/redar-second", handed);
             QVERIFY(later.waitForFinished(20000));

@@ -197,6 +197,21 @@ std::string SelfPath()
     return n > 0 && n < buf.size() ? std::string(buf.data(), n) : std::string();
 }
 
+namespace {
+
+// Waits for the process started and gives its exit code; -1 when unknown.
+int ExitCodeOf(const PROCESS_INFORMATION& process)
+{
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 0;
+    const bool known = GetExitCodeProcess(process.hProcess, &code) != 0;
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return known ? static_cast<int>(code) : -1;
+}
+
+} // namespace
+
 int Run(const std::string& program, const std::string& argument)
 {
     std::string line = "\"" + program + "\" " + argument;
@@ -206,12 +221,7 @@ int Run(const std::string& program, const std::string& argument)
     if (!CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &start,
                         &process))
         return -1;
-    WaitForSingleObject(process.hProcess, INFINITE);
-    DWORD code = 0;
-    const bool known = GetExitCodeProcess(process.hProcess, &code) != 0;
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return known ? static_cast<int>(code) : -1;
+    return ExitCodeOf(process);
 }
 
 namespace {
@@ -235,12 +245,7 @@ int RunNamed(const std::string& program, const std::string& argument)
     PROCESS_INFORMATION process{};
     if (!CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &start, &process))
         return -1;
-    WaitForSingleObject(process.hProcess, INFINITE);
-    DWORD code = 0;
-    const bool known = GetExitCodeProcess(process.hProcess, &code) != 0;
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return known ? static_cast<int>(code) : -1;
+    return ExitCodeOf(process);
 }
 
 bool SetFolderReadOnly(const std::string& dir, bool readOnly)

@@ -786,6 +786,15 @@ struct World {
     gen::GameOptions offMap;
 };
 
+// Starts the editor of w, with the game on its command line when one is
+// given, and waits for its first window of that caption.
+HWND StartEditor(Program& prog, const World& w, const std::wstring& caption, const std::wstring& game = std::wstring())
+{
+    if (!prog.Start(w.exe, w.dir, game))
+        Fail("cannot start " + w.exe);
+    return prog.Wait(caption, kFirstWindowMs);
+}
+
 constexpr int kOffMapRow = 2;       // the Axis unit off the map in the edge game
 constexpr int kOffMapX = 40;        // scenario 1 is 18 by 16
 constexpr uint8_t kEngland = 23;    // the country of the Allies unit edited
@@ -1012,9 +1021,7 @@ void CheckScreenReaderNames(const Dialog& d, const std::string& templ)
 HWND FirstStart(Program& prog, const World& w)
 {
     Begin("first start");
-    if (!prog.Start(w.exe, w.dir))
-        Fail("cannot start " + w.exe);
-    Dialog setup(prog.Wait(kNewCaption, kFirstWindowMs));
+    Dialog setup(StartEditor(prog, w, kNewCaption));
     PlayWalk(setup, keywalk::kNew);
     CheckScreenReaderNames(setup, "New");
     CheckEq("the path box before Browse", setup.text(IDC_NEW_PATH), std::wstring());
@@ -1382,30 +1389,33 @@ void Options(const Program& prog, const Dialog& main, const World& w)
     End();
 }
 
-// What the dropper's hook finds from inside the editor's process (dropper.cpp
-// says what); false when it cannot be asked.
-struct Probe {
-    HRESULT com;
-    BOOL planted;
-};
-bool ProbeEditor(const std::string& dropper, HWND target, Probe* probe)
+// Runs one of the dropper's hooks (dropper.cpp) in the thread of the editor
+// that owns target: a file mapping of that name and size is made and filled
+// by fill (when given), the hook is set on that thread and the message of
+// that name posted to target; once the hook has set the event named done,
+// read (when given) takes the mapping. false when any of it could not be done.
+bool InsideEditor(const std::string& dropper, HWND target, const char* hookName, const wchar_t* mappingName,
+                  size_t size, const wchar_t* message, const wchar_t* done, const std::function<void(void*)>& fill,
+                  const std::function<void(const void*)>& read)
 {
-    HANDLE mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(Probe),
-                                        L"Local\\RedarDriveProbe");
-    void* view = mapping ? MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, sizeof(Probe)) : nullptr;
+    HANDLE mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, static_cast<DWORD>(size),
+                                        mappingName);
+    void* view = mapping ? MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, size) : nullptr;
     HMODULE dll = LoadLibraryA(dropper.c_str());
-    auto hook = dll ? reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(GetProcAddress(dll, "ProbeHook"))) : nullptr;
+    auto hook = dll ? reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(GetProcAddress(dll, hookName))) : nullptr;
     HHOOK set = nullptr;
-    bool asked = false;
+    bool answered = false;
     if (view && hook) {
+        if (fill)
+            fill(view);
         set = SetWindowsHookExW(WH_GETMESSAGE, hook, dll, GetWindowThreadProcessId(target, nullptr));
-        HANDLE done = CreateEventW(nullptr, TRUE, FALSE, L"Local\\RedarDriveProbeDone");
-        asked = set && done && PostMessageW(target, RegisterWindowMessageW(L"RedarDriveProbe"), 0, 0) &&
-                WaitUntil([&] { return WaitForSingleObject(done, 0) == WAIT_OBJECT_0; });
-        if (done)
-            CloseHandle(done);
-        if (asked)
-            std::memcpy(probe, view, sizeof(Probe));
+        HANDLE event = CreateEventW(nullptr, TRUE, FALSE, done);
+        answered = set && event && PostMessageW(target, RegisterWindowMessageW(message), 0, 0) &&
+                   WaitUntil([&] { return WaitForSingleObject(event, 0) == WAIT_OBJECT_0; });
+        if (event)
+            CloseHandle(event);
+        if (answered && read)
+            read(view);
     }
     if (set)
         UnhookWindowsHookEx(set);
@@ -1415,7 +1425,20 @@ bool ProbeEditor(const std::string& dropper, HWND target, Probe* probe)
         UnmapViewOfFile(view);
     if (mapping)
         CloseHandle(mapping);
-    return asked;
+    return answered;
+}
+
+// What the dropper's hook finds from inside the editor's process (dropper.cpp
+// says what); false when it cannot be asked.
+struct Probe {
+    HRESULT com;
+    BOOL planted;
+};
+bool ProbeEditor(const std::string& dropper, HWND target, Probe* probe)
+{
+    return InsideEditor(dropper, target, "ProbeHook", L"Local\\RedarDriveProbe", sizeof(Probe), L"RedarDriveProbe",
+                        L"Local\\RedarDriveProbeDone", nullptr,
+                        [&](const void* view) { std::memcpy(probe, view, sizeof(Probe)); });
 }
 
 // 12b. Inside the editor, once the dialogs whose boxes get their spoken
@@ -1636,9 +1659,7 @@ void SessionEnds(const World& w)
     Begin("session ends");
     const gen::Bytes settings = gen::ReadFile(w.ini);
     Program prog;
-    if (!prog.Start(w.exe, w.dir))
-        Fail("cannot start " + w.exe);
-    prog.Wait(L"Axis", kFirstWindowMs);
+    StartEditor(prog, w, L"Axis");
     // Read at the start; written anew at the end.
     if (!DeleteFileA(w.ini.c_str()))
         Fail("cannot remove " + w.ini);
@@ -1667,9 +1688,7 @@ void SettingsNotWritten(const World& w)
         Fail("cannot mark " + w.ini + " read-only");
     Program prog;
     auto hold = std::make_unique<Hold>(w.eqp);
-    if (!prog.Start(w.exe, w.dir))
-        Fail("cannot start " + w.exe);
-    Dialog unable(prog.Wait(L"Unable to open zevozidi.eqp", kFirstWindowMs));
+    Dialog unable(StartEditor(prog, w, L"Unable to open zevozidi.eqp"));
     CheckEq("the path in the Unable dialog", unable.text(IDC_UNABLE_PATH), W(w.eqp));
     PlayWalk(unable, keywalk::kUnable);
     CheckScreenReaderNames(unable, "unable");
@@ -1860,9 +1879,7 @@ Outside PrepareOutside(const World& w)
 HWND StartWithGame(Program& prog, const World& w, const Outside& o)
 {
     Begin("game on the command line");
-    if (!prog.Start(w.exe, w.dir, o.first))
-        Fail("cannot start " + w.exe);
-    const HWND main = prog.Wait(W(o.firstGame.title) + L" - Axis", kFirstWindowMs);
+    const HWND main = StartEditor(prog, w, W(o.firstGame.title) + L" - Axis", o.first);
     Dialog d(main);
     CheckUnitShown(d, Side(o.firstGame, true), 0, "the game given at start");
     d.click(IDC_OPTIONS);
@@ -1937,31 +1954,11 @@ bool Drop(const std::string& dropper, HWND target, const std::vector<std::wstrin
     for (const std::wstring& f : files)
         paths += f + L'\0';
     paths += L'\0';
-    HANDLE mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 65536,
-                                        L"Local\\RedarDriveDropPaths");
-    void* view = mapping ? MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, 65536) : nullptr;
-    HMODULE dll = LoadLibraryA(dropper.c_str());
-    auto hook = dll ? reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(GetProcAddress(dll, "DropHook"))) : nullptr;
-    HHOOK set = nullptr;
-    bool posted = false;
-    if (view && hook && paths.size() * sizeof(wchar_t) <= 65536) {
-        std::memcpy(view, paths.data(), paths.size() * sizeof(wchar_t));
-        set = SetWindowsHookExW(WH_GETMESSAGE, hook, dll, GetWindowThreadProcessId(target, nullptr));
-        HANDLE done = CreateEventW(nullptr, TRUE, FALSE, L"Local\\RedarDriveDropDone");
-        posted = set && done && PostMessageW(target, RegisterWindowMessageW(L"RedarDriveDrop"), 0, 0) &&
-                 WaitUntil([&] { return WaitForSingleObject(done, 0) == WAIT_OBJECT_0; });
-        if (done)
-            CloseHandle(done);
-    }
-    if (set)
-        UnhookWindowsHookEx(set);
-    if (dll)
-        FreeLibrary(dll);
-    if (view)
-        UnmapViewOfFile(view);
-    if (mapping)
-        CloseHandle(mapping);
-    return posted;
+    const size_t bytes = paths.size() * sizeof(wchar_t);
+    return bytes <= 65536 &&
+           InsideEditor(dropper, target, "DropHook", L"Local\\RedarDriveDropPaths", 65536, L"RedarDriveDrop",
+                        L"Local\\RedarDriveDropDone", [&](void* view) { std::memcpy(view, paths.data(), bytes); },
+                        nullptr);
 }
 
 // 19. A game dropped on the main dialog is loaded as Load loads it; one in
@@ -2005,9 +2002,7 @@ void ClosedFromOutside(const World& w, const Outside& o)
     Begin("closed from outside");
     const gen::Bytes game = gen::ReadFile(Ansi(o.second));
     Program prog;
-    if (!prog.Start(w.exe, w.dir, o.second))
-        Fail("cannot start " + w.exe);
-    Dialog main(prog.Wait(W(o.secondGame.title) + L" - Axis", kFirstWindowMs));
+    Dialog main(StartEditor(prog, w, W(o.secondGame.title) + L" - Axis", o.second));
     const HWND mainWindow = FindWindowA("Tvk Edit", nullptr);
     if (!mainWindow || ProcessOf(mainWindow) != prog.Pid())
         Fail("the editor's main window is not found");
@@ -2053,9 +2048,7 @@ void ClosesOfTheDialog(const World& w, const Outside& o)
     for (const Way& way : ways) {
         const std::string name = way.name;
         Program prog;
-        if (!prog.Start(w.exe, w.dir, o.second))
-            Fail("cannot start " + w.exe);
-        Dialog main(prog.Wait(W(o.secondGame.title) + L" - Axis", kFirstWindowMs));
+        Dialog main(StartEditor(prog, w, W(o.secondGame.title) + L" - Axis", o.second));
         const HWND mainWindow = FindWindowA("Tvk Edit", nullptr);
         if (!mainWindow || ProcessOf(mainWindow) != prog.Pid())
             Fail("the editor's main window is not found");
@@ -2116,9 +2109,7 @@ void HandOverUnderQuestions(const World& w, const Outside& o, const std::string&
     const std::wstring first = W(o.firstGame.title) + L" - Axis";
     {
         Program prog;
-        if (!prog.Start(w.exe, w.dir, o.second))
-            Fail("cannot start " + w.exe);
-        Dialog main(prog.Wait(W(o.secondGame.title) + L" - Axis", kFirstWindowMs));
+        Dialog main(StartEditor(prog, w, W(o.secondGame.title) + L" - Axis", o.second));
         main.type(IDC_STRENGTH, L"9");
         PostMessageW(main.hwnd(), WM_CLOSE, 0, 0);
         const Message asked = ExpectMessage(prog, L"Note", question, {L"Yes", L"No"});
@@ -2134,9 +2125,7 @@ void HandOverUnderQuestions(const World& w, const Outside& o, const std::string&
     }
     {
         Program prog;
-        if (!prog.Start(w.exe, w.dir, o.second))
-            Fail("cannot start " + w.exe);
-        Dialog main(prog.Wait(W(o.secondGame.title) + L" - Axis", kFirstWindowMs));
+        Dialog main(StartEditor(prog, w, W(o.secondGame.title) + L" - Axis", o.second));
         main.click(IDC_LOAD);
         const HWND chooser = prog.Wait(L"Open");
         HandOver(w, o.first);
@@ -2158,9 +2147,7 @@ void HandOverUnderQuestions(const World& w, const Outside& o, const std::string&
     }
     {
         Program prog;
-        if (!prog.Start(w.exe, w.dir, o.second))
-            Fail("cannot start " + w.exe);
-        Dialog main(prog.Wait(W(o.secondGame.title) + L" - Axis", kFirstWindowMs));
+        Dialog main(StartEditor(prog, w, W(o.secondGame.title) + L" - Axis", o.second));
         main.type(IDC_STRENGTH, L"9");
         if (!Drop(dropper, main.hwnd(), {o.refused}))
             Fail("cannot drop files on the editor (" + dropper + ")");
@@ -2190,9 +2177,7 @@ void StartsTheEditorRefuses(const World& w, const Outside& o)
         Fail("cannot mark " + w.ini + " read-only");
     {
         Program prog;
-        if (!prog.Start(w.exe, w.dir, o.second))
-            Fail("cannot start " + w.exe);
-        Dialog main(prog.Wait(W(o.secondGame.title) + L" - Axis", kFirstWindowMs));
+        Dialog main(StartEditor(prog, w, W(o.secondGame.title) + L" - Axis", o.second));
         main.click(IDOK);
         const Message notSaved = ReadMessage(prog.Wait(L"Error"));
         Program second;
@@ -2215,9 +2200,7 @@ void StartsTheEditorRefuses(const World& w, const Outside& o)
         if (!name || GetLastError() == ERROR_ALREADY_EXISTS)
             Fail("cannot take the editor's name");
         Program prog;
-        if (!prog.Start(w.exe, w.dir, o.first))
-            Fail("cannot start " + w.exe);
-        Dialog main(prog.Wait(first, kFirstWindowMs));
+        Dialog main(StartEditor(prog, w, first, o.first));
         main.click(IDOK);
         CheckEq("the editor's exit code", prog.WaitEnd(kWaitMs), 0L);
         ReleaseMutex(name);
@@ -2233,9 +2216,7 @@ void GameAfterSetup(const World& w, const Outside& o)
     Begin("game after setup");
     DeleteFileA(w.ini.c_str());
     Program prog;
-    if (!prog.Start(w.exe, w.dir, o.second))
-        Fail("cannot start " + w.exe);
-    Dialog setup(prog.Wait(kNewCaption, kFirstWindowMs));
+    Dialog setup(StartEditor(prog, w, kNewCaption, o.second));
     setup.click(IDC_NEW_BROWSE);
     Choose(prog, setup.hwnd(), Ansi(o.eqp), kEqpFilter, std::wstring());
     if (!WaitUntil([&] { return setup.text(IDC_NEW_PATH) == o.eqp; }))
@@ -2287,9 +2268,7 @@ void SessionEndInSetup(const World& w)
     Begin("session end in setup");
     DeleteFileA(w.ini.c_str());
     Program prog;
-    if (!prog.Start(w.exe, w.dir))
-        Fail("cannot start " + w.exe);
-    prog.Wait(kNewCaption, kFirstWindowMs);
+    StartEditor(prog, w, kNewCaption);
     SendToAll(prog.Pid(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
     SendToAll(prog.Pid(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
     const long code = prog.WaitEnd(kWaitMs);
