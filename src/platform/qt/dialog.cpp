@@ -14,6 +14,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QPointer>
 #include <QRadioButton>
@@ -88,6 +89,32 @@ public:
 
 protected:
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
+
+// A push button that draws a dotted focus rectangle inside itself while
+// it has the focus, as Windows does. The default look alone cannot show
+// the focus: it goes to the focused push button, so the dialog's default
+// button has it focused or not.
+class PushButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        QPushButton::paintEvent(e);
+        if (!hasFocus())
+            return;
+        QStyleOptionButton opt;
+        initStyleOption(&opt);
+        const QRect r = style()->subElementRect(QStyle::SE_PushButtonFocusRect, &opt, this);
+        QPainter p(this);
+        QPen pen(palette().color(QPalette::ButtonText));
+        pen.setStyle(Qt::DotLine);
+        pen.setCosmetic(true);
+        p.setPen(pen);
+        p.drawRect(r.adjusted(0, 0, -1, -1));
+    }
 };
 
 // A button's text as it is spoken: a single '&' marks the mnemonic and is
@@ -261,7 +288,7 @@ void Dialog::build(const DlgTemplate& templ, QSize base)
         switch (c.kind) {
         case DlgControl::PushButton:
         case DlgControl::DefPushButton: {
-            auto* b = new QPushButton(Text(c.text), this);
+            auto* b = new PushButton(Text(c.text), this);
             b->setAutoDefault(false);
             if (c.kind == DlgControl::DefPushButton) {
                 b->setDefault(true);
@@ -338,8 +365,7 @@ void Dialog::build(const DlgTemplate& templ, QSize base)
             controls_.insert(id, w);
         groupStart_.append(c.group);
         order_.append(w);
-        if (c.kind == DlgControl::PushButton || c.kind == DlgControl::DefPushButton || c.kind == DlgControl::AutoCheck ||
-            c.kind == DlgControl::AutoRadio)
+        if (focusable)
             w->installEventFilter(this);
     }
     for (QWidget* w : order_) {
@@ -376,9 +402,17 @@ void Dialog::nameForScreenReaders(const DlgTemplate& templ)
 // manager does: a group runs from a control with the group style (or the
 // first control) to the next one; controls that take the arrows themselves
 // (edit boxes, lists, radio buttons within their run) keep them.
+//
+// The default look follows the focus, however the player moves it (Tab,
+// the arrows, a click, a mnemonic) and WM_NEXTDLGCTL; the program's
+// SetFocus moves the focus alone, as on Windows.
 bool Dialog::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress) {
+    if (event->type() == QEvent::FocusIn && watched != focusAlone_) {
+        focusAlone_ = nullptr;
+        showDefaultLook(static_cast<QWidget*>(watched));
+    }
+    if (event->type() == QEvent::KeyPress && qobject_cast<QAbstractButton*>(watched)) {
         auto* e = static_cast<QKeyEvent*>(event);
         const int key = e->key();
         const bool back = key == Qt::Key_Up || key == Qt::Key_Left;
@@ -418,7 +452,84 @@ bool Dialog::moveInGroup(int at, bool ahead)
 
 INT_PTR Dialog::send(UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    return proc_ ? proc_(this, msg, wParam, lParam) : FALSE;
+    const INT_PTR answer = proc_ ? proc_(this, msg, wParam, lParam) : FALSE;
+    switch (msg) {
+    case WM_NEXTDLGCTL:
+    case DM_GETDEFID:
+    case DM_SETDEFID:
+        return answer ? answer : manage(msg, wParam, lParam);
+    default:
+        return answer;
+    }
+}
+
+INT_PTR Dialog::manage(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    switch (msg) {
+    case WM_NEXTDLGCTL: {
+        // The low word of lParam tells the forms apart: a control in
+        // wParam, or (0) the next tab stop, the previous one when wParam
+        // is not 0.
+        QWidget* to = LOWORD(static_cast<uintptr_t>(lParam))
+                          ? reinterpret_cast<QWidget*>(wParam)
+                          : nextTabStop(focusWidget(), wParam != 0);
+        if (to && to != this && to->window() == this)
+            gotoControl(to);
+        return 0;
+    }
+    case DM_GETDEFID:
+        return defaultId_ ? static_cast<INT_PTR>(MAKELONG(static_cast<WORD>(defaultId_), DC_HASDEFID)) : 0;
+    case DM_SETDEFID:
+        defaultId_ = static_cast<int>(wParam);
+        showDefaultLook(focusWidget());
+        return TRUE;
+    default:
+        return 0;
+    }
+}
+
+void Dialog::moveFocusAlone(QWidget* w)
+{
+    focusAlone_ = w;
+    w->setFocus(Qt::OtherFocusReason);
+}
+
+void Dialog::gotoControl(QWidget* ctl)
+{
+    focusAlone_ = nullptr;
+    ctl->setFocus(Qt::TabFocusReason);
+    showDefaultLook(ctl);
+    if (auto* e = qobject_cast<QLineEdit*>(ctl))
+        e->selectAll();
+}
+
+QWidget* Dialog::nextTabStop(QWidget* from, bool back) const
+{
+    const qsizetype n = order_.size();
+    // From outside the controls: the first tab stop, or the last one.
+    qsizetype at = order_.indexOf(from);
+    if (at < 0)
+        at = back ? n : -1;
+    for (qsizetype step = 1; step <= n; ++step) {
+        QWidget* w = order_[((at + (back ? -step : step)) % n + n) % n];
+        if (w->focusPolicy() == Qt::StrongFocus && w->isEnabled() && !w->isHidden())
+            return w;
+    }
+    return nullptr;
+}
+
+void Dialog::showDefaultLook(QWidget* focus)
+{
+    auto* look = qobject_cast<QPushButton*>(focus);
+    if (!look || !order_.contains(look))
+        look = qobject_cast<QPushButton*>(item(defaultId_));
+    for (QWidget* w : order_) {
+        auto* b = qobject_cast<QPushButton*>(w);
+        if (b && b != look)
+            b->setDefault(false);
+    }
+    if (look)
+        look->setDefault(true);
 }
 
 void Dialog::command(int id, WORD notify)

@@ -13,7 +13,9 @@ class Dialog : public QDialog {
 public:
     Dialog(const DlgTemplate& templ, QWidget* owner, DLGPROC proc);
 
-    // Runs the procedure; what it answers.
+    // Runs the procedure; what it answers. The messages the dialog manager
+    // answers itself (WM_NEXTDLGCTL, DM_GETDEFID, DM_SETDEFID) it answers
+    // when the procedure did not take them.
     INT_PTR send(UINT msg, WPARAM wParam, LPARAM lParam);
     // WM_COMMAND for control id with a notification code.
     void command(int id, WORD notify);
@@ -22,6 +24,9 @@ public:
     const QString& templateName() const { return name_; }
     // The first enabled tab stop in template order.
     QWidget* firstTabStop() const;
+    // SetFocus: the focus to w alone; the default look stays where it is,
+    // as the program's SetFocus leaves it on Windows.
+    void moveFocusAlone(QWidget* w);
     void end(int result);
     bool ended() const { return ended_; }
 
@@ -32,6 +37,15 @@ protected:
     void reject() override;
 
 private:
+    INT_PTR manage(UINT msg, WPARAM wParam, LPARAM lParam);
+    // The focus to ctl as the dialog manager moves it: the default look
+    // follows, an edit box's text is selected.
+    void gotoControl(QWidget* ctl);
+    // The tab stop after from in template order (before it when back).
+    QWidget* nextTabStop(QWidget* from, bool back) const;
+    // The default look on the push button focus is, else on the dialog's
+    // default button.
+    void showDefaultLook(QWidget* focus);
     // base: the base units of its font in pixels (see DialogUnitsToPixels).
     void build(const DlgTemplate& templ, QSize base);
     void nameForScreenReaders(const DlgTemplate& templ);
@@ -43,6 +57,8 @@ private:
     QList<QWidget*> order_;
     QList<bool> groupStart_;
     int defaultId_ = 0;
+    // The control SetFocus gave the focus to, until the focus moves on.
+    QWidget* focusAlone_ = nullptr;
     bool ended_ = false;
 };
 

@@ -54,11 +54,15 @@ enum : UINT {
     WM_QUERYENDSESSION = 0x0011,
     WM_QUIT = 0x0012,
     WM_ENDSESSION = 0x0016,
+    WM_NEXTDLGCTL = 0x0028,
     WM_COPYDATA = 0x004A,
     WM_INITDIALOG = 0x0110,
     WM_COMMAND = 0x0111,
     WM_DROPFILES = 0x0233,
 };
+
+enum : UINT { DM_GETDEFID = 0x0400, DM_SETDEFID = 0x0401 };
+enum : WORD { DC_HASDEFID = 0x534B };
 
 enum : UINT {
     LB_ADDSTRING = 0x0180,
@@ -119,6 +123,14 @@ INT_PTR DialogBoxParam(HINSTANCE inst, const char* templ, HWND owner, DLGPROC pr
 BOOL EndDialog(HWND dlg, INT_PTR result);
 
 // Sent to a dialog: runs its procedure at once and returns what it answered.
+// What the procedure leaves (answers FALSE to), the dialog manager answers:
+// WM_NEXTDLGCTL moves the focus to the control in wParam (lParam TRUE), or
+// to the next tab stop (lParam FALSE, wParam 0; the previous one, wParam not
+// 0), as Tab does: the default push button's look goes to a push button that
+// takes the focus and back to the dialog's default button otherwise, and an
+// edit box's text is selected. DM_GETDEFID answers MAKELONG(id, DC_HASDEFID)
+// for the dialog's default button (the template's DEFPUSHBUTTON, or the id
+// DM_SETDEFID gave in wParam), 0 when it has none.
 // Sent to a list box: carries out the list operation (LB_*); LB_ADDSTRING and
 // LB_INSERTSTRING take the text in lParam, LB_GETTEXT writes into the buffer
 // in lParam (which must hold LB_GETTEXTLEN + 1 bytes).
@@ -151,6 +163,8 @@ BOOL InvalidateRect(HWND wnd, const RECT* rect, BOOL erase);
 int GetDlgItemText(HWND dlg, int id, char* buf, int max);
 void SetDlgItemText(HWND dlg, int id, const char* text);
 void SetWindowText(HWND wnd, const char* text);
+// Moves the focus only, as on Windows: the default look stays where it was.
+// Dialogs move the focus with WM_NEXTDLGCTL.
 HWND SetFocus(HWND wnd);
 HWND GetFocus();
 BOOL EnableWindow(HWND wnd, BOOL enable);

@@ -1,4 +1,5 @@
 // The main window and the quit message.
+#include "platform/qt/dialog.h"
 #include "platform/qt/mainwindow.h"
 #include "platform/qt/instance.h"
 #include "platform/qt/session.h"
@@ -103,7 +104,9 @@ void Sleep(DWORD ms)
 HWND SetFocus(HWND wnd)
 {
     HWND previous = QApplication::focusWidget();
-    if (wnd)
+    if (auto* dlg = wnd ? dynamic_cast<Dialog*>(wnd->window()) : nullptr)
+        dlg->moveFocusAlone(wnd);
+    else if (wnd)
         wnd->setFocus(Qt::OtherFocusReason);
     return previous;
 }
