@@ -2,7 +2,9 @@
 // the default look (the frame that says what Enter runs) is on the push
 // button with the focus, else on the dialog's default button; a focused
 // button is drawn otherwise than the same button without the focus; Enter
-// runs what has the look.
+// runs what has the look. The commands that find an illegal value move the
+// focus to its box as the dialog manager moves it, so the look leaves the
+// button that was pressed.
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
@@ -11,7 +13,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "player.h"
+#include "mainfixture.h"
 #include "platform/qt/dlgtemplate.h"
 
 namespace {
@@ -72,6 +74,34 @@ QString Ids(const QList<int>& ids)
 QImage Picture(QWidget* w)
 {
     return w->grab().toImage();
+}
+
+// The top-level dialog made from a template, while it is up.
+QWidget* DialogOf(const QString& templ)
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == templ && w->isVisible())
+            return w;
+    }
+    return nullptr;
+}
+
+QPushButton* ButtonOf(const QString& templ, int id)
+{
+    QWidget* dlg = DialogOf(templ);
+    return dlg ? qobject_cast<QPushButton*>(GetDlgItem(dlg, id)) : nullptr;
+}
+
+// A chooser or message box closed offscreen leaves no window active (no
+// window manager hands the activation back): the player brings the dialog
+// forward, as a click on it would.
+void Activate(Player& p)
+{
+    p.onGui([] {
+        if (QWidget* dlg = QApplication::activeModalWidget())
+            dlg->activateWindow();
+    });
+    p.sync();
 }
 
 } // namespace
@@ -207,6 +237,91 @@ private slots:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
         QCOMPARE(FocusId(), int(IDOK));
         QCOMPARE(Look(dlg.get()), QString::number(IDOK));
+    }
+
+    // A command that refuses a value puts the focus on its box: the look
+    // leaves the button the player pressed (Space on it, focused) for the
+    // dialog's default (none in the main dialog), the box's text is
+    // selected, and Enter then runs that default: Exit in the main dialog,
+    // which asks about the edits; OK in Options, refused again. Replace
+    // puts the focus on the unit list the same way.
+    void refusedCommand_data()
+    {
+        QTest::addColumn<QString>("templ");
+        QTest::addColumn<int>("command");
+        QTest::addColumn<int>("typedBox");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("offMapX");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("focus");
+        QTest::newRow("Save, a value out of range") << "Tarvok2" << int(IDC_SAVE) << int(IDC_EXPERIENCE) << "600" << 0
+                                                    << "Illegal Value!" << int(IDC_EXPERIENCE);
+        QTest::newRow("Save, a unit off the map") << "Tarvok2" << int(IDC_SAVE) << int(IDC_YCOORD) << "8" << 130
+                                                  << "Illegal Value!\n" << int(IDC_XCOORD);
+        QTest::newRow("Allies >>, a unit off the map") << "Tarvok2" << int(IDC_SIDE) << int(IDC_YCOORD) << "8" << 130
+                                                       << "Illegal Value!\n" << int(IDC_XCOORD);
+        QTest::newRow("Replace") << "Tarvok2" << int(IDC_REPLACE) << int(IDC_AMMO) << "5" << 0 << "" << int(IDC_UNITS);
+        QTest::newRow("Options, a value out of range") << "Options" << int(IDOK) << int(IDC_OPT_EXPERIENCE) << "600" << 0
+                                                       << "Illegal Value!" << int(IDC_OPT_EXPERIENCE);
+    }
+    void refusedCommand()
+    {
+        QFETCH(QString, templ);
+        QFETCH(int, command);
+        QFETCH(int, typedBox);
+        QFETCH(QString, typed);
+        QFETCH(int, offMapX);
+        QFETCH(QString, message);
+        QFETCH(int, focus);
+        gen::GameOptions g = mf::Game();
+        if (offMapX)
+            g.units[1].x = static_cast<uint8_t>(offMapX);
+        const mf::World w = mf::Fresh(g);
+        const bool options = templ == "Options";
+        const QString err = mf::RunEditor([&](Player& p) {
+            p.waitDialog("Axis");
+            mf::Load(p, w.game);
+            Activate(p);
+            p.type(IDC_FUEL, "33");
+            if (options) {
+                p.click(IDC_OPTIONS);
+                p.waitDialog("Options");
+            }
+            if (command == IDC_REPLACE)
+                p.select(IDC_REPLACEMENTS, 0);
+            p.type(typedBox, typed);
+            p.focus(command);
+            PCOMPARE(p, mf::OnGui(p, [&] { return Look(DialogOf(templ)); }), QString::number(command));
+            p.key(Qt::Key_Space);
+            if (!message.isEmpty()) {
+                const Player::Message m = p.waitMessage();
+                PCOMPARE(p, m.text, message);
+                PCHECK(p, mf::OnGui(p, [&] { return ButtonOf(templ, command)->isDefault(); }));
+                p.answer("OK");
+                p.waitDialog(options ? "Options" : "Operation Test - Axis");
+            }
+            PCOMPARE(p, p.focusId(), focus);
+            PCOMPARE(p, mf::OnGui(p, [&] { return Look(DialogOf(templ)); }), options ? QString::number(IDOK) : QString());
+            PCOMPARE(p, mf::OnGui(p, [&] { return ButtonOf(templ, command)->isDefault(); }), options);
+            if (auto* box = mf::OnGui(p, [&] { return qobject_cast<QLineEdit*>(GetDlgItem(DialogOf(templ), focus)); })) {
+                const QString selected = mf::OnGui(p, [&] { return box->selectedText(); });
+                PCOMPARE(p, selected, p.text(focus));
+            }
+            p.key(Qt::Key_Return);
+            if (options) {
+                p.expectMessage("Error", "Illegal Value!");
+                p.waitDialog("Options");
+                PCOMPARE(p, p.focusId(), focus);
+                p.click(IDCANCEL);
+                p.waitDialog("Operation Test - Axis");
+                p.click(IDOK);
+            }
+            const Player::Message m = p.waitMessage();
+            PCOMPARE(p, m.caption, QString("Note"));
+            PCHECK(p, m.text.endsWith("has changes that are not saved.\n\nDiscard them?"));
+            p.answer("Yes");
+        });
+        QVERIFY2(err.isEmpty(), qPrintable(err));
     }
 };
 

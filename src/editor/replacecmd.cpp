@@ -68,7 +68,7 @@ void CmdReplace(HWND dlg)
     SendDlgItemMessage(dlg, IDC_UNITS, LB_DELETESTRING, p, 0);
     SendDlgItemMessage(dlg, IDC_UNITS, LB_INSERTSTRING, p, reinterpret_cast<LPARAM>(name));
     SendDlgItemMessage(dlg, IDC_UNITS, LB_SETCURSEL, p, 0);
-    SetFocus(GetDlgItem(dlg, IDC_UNITS));
+    GotoDlgCtrl(dlg, GetDlgItem(dlg, IDC_UNITS));
 }
 
 void CmdReplaceList(HWND dlg, WORD notify)

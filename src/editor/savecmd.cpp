@@ -31,9 +31,11 @@ int TestLim(HWND dlg, int16_t* index)
         if (!failBox)
             continue;
         MessageBox(dlg, "Illegal Value!\n", "Error", MB_OK | MB_ICONEXCLAMATION);
-        SetFocus(GetDlgItem(dlg, failBox));
         SendDlgItemMessage(dlg, IDC_UNITS, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
         ShowUnitAt(dlg, rec);
+        // The focus goes to the box once it shows the unit, so that its
+        // text is selected.
+        GotoDlgCtrl(dlg, GetDlgItem(dlg, failBox));
         *index = static_cast<int16_t>(i);
         return 0;
     }

@@ -133,7 +133,7 @@ int TestBoxes(HWND dlg, int last, long values[9])
         GetDlgItemText(dlg, kFirstBox + i, text, sizeof text);
         if (!TestBox(text, i, &values[i])) {
             MessageBox(dlg, "Illegal Value!", "Error", MB_OK | MB_ICONEXCLAMATION);
-            SetFocus(GetDlgItem(dlg, kFirstBox + i));
+            GotoDlgCtrl(dlg, GetDlgItem(dlg, kFirstBox + i));
             return 0;
         }
     }

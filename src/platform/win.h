@@ -28,6 +28,16 @@
     static_cast<WPARAM>(MAKELONG(static_cast<WORD>(id), static_cast<WORD>(cmd))), reinterpret_cast<LPARAM>(hwnd)
 #endif
 
+// Puts the focus on a control of a dialog as the dialog manager does for
+// the keyboard (WM_NEXTDLGCTL): the default push button's look follows the
+// focus, and an edit box's text is selected, so that typing replaces it.
+// SetFocus alone would leave the look on the button the player pressed,
+// while Enter runs the dialog's default.
+inline void GotoDlgCtrl(HWND dlg, HWND ctl)
+{
+    SendMessage(dlg, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(ctl), TRUE);
+}
+
 // Fails loudly (a message naming the template and the id, then the program
 // ends) unless every id is a control of the dialog. Procedures call it while
 // handling WM_INITDIALOG with every id they use.

@@ -22,7 +22,7 @@ bool TestAll(HWND dlg, long values[6])
         const long v = Atol7(buf);
         if (v > static_cast<long>(OptLim[k].max) || v < static_cast<long>(OptLim[k].min)) {
             MessageBox(dlg, "Illegal Value!", "Error", MB_OK | MB_ICONEXCLAMATION);
-            SetFocus(GetDlgItem(dlg, IDC_OPT_EXPERIENCE + k));
+            GotoDlgCtrl(dlg, GetDlgItem(dlg, IDC_OPT_EXPERIENCE + k));
             return false;
         }
         values[k] = v;

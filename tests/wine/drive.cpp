@@ -1145,6 +1145,46 @@ void LongPathRefused(const Program& prog, const Dialog& main, const World& w)
     End();
 }
 
+// 4b. Save pressed from the keyboard with a value out of range: the focus
+// goes back to the box, as the dialog manager moves it, so the default
+// button's look leaves Save (no button of the main dialog is its default:
+// Enter in a box is Exit) and the box's text is selected for retyping.
+bool LooksDefault(HWND button)
+{
+    return (GetWindowLongW(button, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+}
+
+// The selection of an edit box as "start,end".
+std::wstring Selection(HWND edit)
+{
+    const LRESULT selection = Ask(edit, EM_GETSEL, 0, 0);
+    return Num(LOWORD(selection)) + L"," + Num(HIWORD(selection));
+}
+
+void RefusedSave(const Program& prog, const Dialog& main)
+{
+    Begin("refused save");
+    const HWND save = main.item(IDC_SAVE);
+    auto looksDefault = [&] { return LooksDefault(save); };
+    const std::wstring kept = main.text(IDC_EXPERIENCE);
+    main.type(IDC_EXPERIENCE, L"600");
+    main.focus(IDC_SAVE);
+    if (!WaitUntil([&] { return main.focusId() == IDC_SAVE && looksDefault(); }))
+        Report("Save, focused, does not look like the default button");
+    main.key(VK_SPACE);
+    Answer(prog, ExpectMessage(prog, L"Error", L"Illegal Value!"), IDOK);
+    if (!WaitUntil([&] { return main.focusId() == IDC_EXPERIENCE; }))
+        Report(Is("the focus after the message", static_cast<long>(main.focusId()), static_cast<long>(IDC_EXPERIENCE)));
+    Check(!looksDefault(), "Save still has the style BS_DEFPUSHBUTTON after the refused value");
+    Check(!(Ask(save, BM_GETSTATE, 0, 0) & BST_FOCUS), "Save still shows the focus");
+    const LRESULT def = Ask(main.hwnd(), DM_GETDEFID, 0, 0);
+    Check(!(HIWORD(def) == DC_HASDEFID && LOWORD(def) == IDC_SAVE),
+          "the dialog's default id is Save (DM_GETDEFID " + std::to_string(def) + ")");
+    CheckEq("the selection in the Experience box", Selection(main.item(IDC_EXPERIENCE)), std::wstring(L"0,3"));
+    main.type(IDC_EXPERIENCE, kept);
+    End();
+}
+
 // 5. Load the game with a unit off the map: the side switch is refused and
 // shows that unit; mended, the switch goes through.
 void RefusedSwitch(const Program& prog, const Dialog& main, const World& w)
@@ -1165,6 +1205,11 @@ void RefusedSwitch(const Program& prog, const Dialog& main, const World& w)
         Report(Is("the focus after the message", static_cast<long>(main.focusId()), static_cast<long>(IDC_XCOORD)));
     CheckUnitShown(main, axis, kOffMapRow, "the unit off the map");
     CheckEq("the X box", main.text(IDC_XCOORD), Num(kOffMapX));
+    // The box's text is selected for retyping, and the look of the default
+    // button is on no button.
+    CheckEq("the selection in the X box", Selection(main.item(IDC_XCOORD)),
+            L"0," + Num(static_cast<long>(Num(kOffMapX).size())));
+    Check(!LooksDefault(main.item(IDC_SIDE)), "Allies >> has the style BS_DEFPUSHBUTTON after the refused switch");
     CheckEq("the caption", main.caption(), axisCaption);
     CheckEq("the side button", main.text(IDC_SIDE), std::wstring(L"Allies >>"));
     CheckEq("the unit list", main.rows(IDC_UNITS), Names(axis));
@@ -2556,7 +2601,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::vector<std::string> steps = {"prepare",   "first start",       "load",         "refused value",
-                                            "save",      "long path refused", "side switch refused", "replace",    "transport",
+                                            "save",      "long path refused", "refused save", "side switch refused", "replace",    "transport",
                                             "information", "keyboard and screen readers", "view statistics", "options",      "inside the editor", "save edits",
                                             "file in use", "session end kept for edits",
                                             "second start", "exit",           "settings file",
@@ -2577,6 +2622,7 @@ int main(int argc, char** argv)
         RefusedValue(prog, main, w);
         SaveGame(prog, main, w);
         LongPathRefused(prog, main, w);
+        RefusedSave(prog, main);
         RefusedSwitch(prog, main, w);
         int entry = -1;
         const std::string name = ReplaceUnit(main, w, &entry);

@@ -164,7 +164,7 @@ int GetDlgItemText(HWND dlg, int id, char* buf, int max);
 void SetDlgItemText(HWND dlg, int id, const char* text);
 void SetWindowText(HWND wnd, const char* text);
 // Moves the focus only, as on Windows: the default look stays where it was.
-// Dialogs move the focus with WM_NEXTDLGCTL.
+// Dialogs move the focus with WM_NEXTDLGCTL (GotoDlgCtrl).
 HWND SetFocus(HWND wnd);
 HWND GetFocus();
 BOOL EnableWindow(HWND wnd, BOOL enable);
