@@ -20,7 +20,8 @@ public:
     QWidget* item(int id) const { return controls_.value(id); }
     QList<int> ids() const { return controls_.keys(); }
     const QString& templateName() const { return name_; }
-    // The first enabled tab stop in template order.
+    // The control that takes the focus when the dialog comes up and its
+    // procedure has put it nowhere (FirstTabStop), null for none.
     QWidget* firstTabStop() const;
     void end(int result);
     bool ended() const { return ended_; }
@@ -39,12 +40,20 @@ private:
 
     DLGPROC proc_;
     QString name_;
+    DlgTemplate templ_;
     QHash<int, QWidget*> controls_;
     QList<QWidget*> order_;
     QList<bool> groupStart_;
     int defaultId_ = 0;
     bool ended_ = false;
 };
+
+// Keeps a modal window from staying minimised. Some window managers give
+// every window a minimise button whatever it asks for (Openbox does), and
+// minimising a dialog there hides its owners with it, the whole editor,
+// with nothing left on screen to bring it back; Windows draws no such
+// button on these dialogs.
+void KeepFromMinimising(QWidget* window);
 
 // A list box that tells its dialog of the user's selection changes and
 // double clicks (never of changes made by the program). A selection the
@@ -57,6 +66,11 @@ public:
     // The selected row, -1 when none.
     int selectedRow() const;
     void selectRow(int row);
+    // The height of one entry, in pixels.
+    int rowHeight();
+    // Shrinks the list to a whole number of rows, as its template rectangle
+    // allows.
+    void fitWholeRows();
     // After the program changed the list (LB_* messages): the selection as
     // it stands now was not the player's, and is not told.
     void changedByProgram();
