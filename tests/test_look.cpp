@@ -155,6 +155,79 @@ QString RunDialog(const QString& templ, const std::function<void(Player&)>& scri
         });
 }
 
+// Whether the window it watches has been minimised.
+class MinimiseSeen : public QObject {
+public:
+    explicit MinimiseSeen(QWidget* w) : QObject(w) { w->installEventFilter(this); }
+    bool minimised = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowStateChange && static_cast<QWidget*>(watched)->isMinimized())
+            minimised = true;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// What a window manager has made of a window, read from the X server.
+QString XProperty(WId window, const char* property)
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window), QString::fromLatin1(property)});
+    if (!xprop.waitForFinished(10000))
+        return QStringLiteral("(xprop did not answer)");
+    return QString::fromLocal8Bit(xprop.readAllStandardOutput()).trimmed();
+}
+
+// Waits until the X property of window holds (or, with holds false, lacks) text.
+bool XPropertyComes(WId window, const char* property, const QString& text, bool holds = true)
+{
+    for (int i = 0; i < 500; ++i) {
+        if (XProperty(window, property).contains(text) == holds)
+            return true;
+        QThread::msleep(20);
+    }
+    return false;
+}
+
+// The window manager's word on a window of the program, under a real one:
+// of the dialog type, transient for its opener, allowed no maximise; and
+// after the window manager minimises it (and with it what it is transient
+// for), shown again, its opener too.
+void CheckUnderWindowManager(Player& p, const QString& opener)
+{
+    WId window = 0, owner = 0;
+    p.onGui([&] {
+        QWidget* w = QApplication::activeModalWidget();
+        window = w->winId();
+        owner = w->parentWidget() ? w->parentWidget()->window()->winId() : 0;
+    });
+    PCHECK(p, owner != 0);
+    PCHECK(p, mf::OnGui(p, [&] { return QApplication::activeModalWidget()->parentWidget()->window()->windowTitle(); }) ==
+                  opener);
+    PCHECK(p, XPropertyComes(window, "_NET_WM_ALLOWED_ACTIONS", QStringLiteral("_NET_WM_ACTION_MOVE")));
+    PCOMPARE(p, XProperty(window, "_NET_WM_WINDOW_TYPE").section(QLatin1Char('='), 1).section(QLatin1Char(','), 0, 0).trimmed(),
+             QStringLiteral("_NET_WM_WINDOW_TYPE_DIALOG"));
+    PCOMPARE(p, XProperty(window, "WM_TRANSIENT_FOR").section(QLatin1Char('#'), 1).trimmed().toULongLong(nullptr, 16),
+             static_cast<qulonglong>(owner));
+    PCHECK(p, !XProperty(window, "_NET_WM_ALLOWED_ACTIONS").contains(QStringLiteral("MAXIMIZE")));
+    auto* seen = mf::OnGui(p, [] { return new MinimiseSeen(QApplication::activeModalWidget()); });
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), QString::number(window)});
+    const bool minimised = [&] {
+        for (int i = 0; i < 500; ++i) {
+            if (mf::OnGui(p, [&] { return seen->minimised; }))
+                return true;
+            QThread::msleep(20);
+        }
+        return false;
+    }();
+    PCHECK(p, minimised);
+    PCHECK(p, XPropertyComes(window, "_NET_WM_STATE", QStringLiteral("_NET_WM_STATE_HIDDEN"), false));
+    PCHECK(p, XPropertyComes(owner, "_NET_WM_STATE", QStringLiteral("_NET_WM_STATE_HIDDEN"), false));
+    PCHECK(p, XPropertyComes(window, "WM_STATE", QStringLiteral("Normal")));
+}
+
 } // namespace
 
 class TestLook : public QObject {
@@ -314,6 +387,36 @@ private slots:
                      }),
                      QString());
             PCHECK(p, ComesBackFromMinimised(p));
+            p.answer("OK");
+        });
+        QVERIFY2(err.isEmpty(), qPrintable(err));
+    }
+
+    // The same under a real window manager (tests/wm/run.sh starts the
+    // program's tests on an X server with Openbox): what the window manager
+    // makes of every dialog over the main dialog and of a message box, and
+    // a minimise from its title bar, which Openbox offers on every window,
+    // hides neither the dialog nor the editor for good.
+    void underWindowManager_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        for (const Way& w : kWays)
+            if (w.command)
+                QTest::newRow(w.templ) << w.templ;
+    }
+    void underWindowManager()
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb") || qEnvironmentVariableIsEmpty("REDAR_WM"))
+            QSKIP("needs an X server with a window manager (tests/wm/run.sh)");
+        QFETCH(QString, dialog);
+        const QString err = RunDialog(dialog, [&](Player& p) {
+            CheckUnderWindowManager(p, QStringLiteral("Operation Test - Axis"));
+            if (dialog != QLatin1String("Options"))
+                return;
+            p.type(IDC_OPT_EXPERIENCE, "9999999");
+            p.click(IDOK);
+            p.waitMessage();
+            CheckUnderWindowManager(p, QStringLiteral("Options"));
             p.answer("OK");
         });
         QVERIFY2(err.isEmpty(), qPrintable(err));
