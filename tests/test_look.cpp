@@ -192,9 +192,10 @@ bool XPropertyComes(WId window, const char* property, const QString& text, bool 
 }
 
 // The window manager's word on a window of the program, under a real one:
-// of the dialog type, transient for its opener, allowed no maximise; and
-// after the window manager minimises it (and with it what it is transient
-// for), shown again, its opener too.
+// of the dialog type, transient for its opener (the window of that caption,
+// unless empty), allowed no maximise; and after the window manager
+// minimises it (and with it what it is transient for), shown again, its
+// opener too.
 void CheckUnderWindowManager(Player& p, const QString& opener)
 {
     WId window = 0, owner = 0;
@@ -203,14 +204,17 @@ void CheckUnderWindowManager(Player& p, const QString& opener)
         window = w->winId();
         owner = w->parentWidget() ? w->parentWidget()->window()->winId() : 0;
     });
-    PCHECK(p, owner != 0);
-    PCHECK(p, mf::OnGui(p, [&] { return QApplication::activeModalWidget()->parentWidget()->window()->windowTitle(); }) ==
-                  opener);
+    if (!opener.isEmpty()) {
+        PCHECK(p, owner != 0);
+        PCOMPARE(p, mf::OnGui(p, [&] { return QApplication::activeModalWidget()->parentWidget()->window()->windowTitle(); }),
+                 opener);
+    }
     PCHECK(p, XPropertyComes(window, "_NET_WM_ALLOWED_ACTIONS", QStringLiteral("_NET_WM_ACTION_MOVE")));
     PCOMPARE(p, XProperty(window, "_NET_WM_WINDOW_TYPE").section(QLatin1Char('='), 1).section(QLatin1Char(','), 0, 0).trimmed(),
              QStringLiteral("_NET_WM_WINDOW_TYPE_DIALOG"));
-    PCOMPARE(p, XProperty(window, "WM_TRANSIENT_FOR").section(QLatin1Char('#'), 1).trimmed().toULongLong(nullptr, 16),
-             static_cast<qulonglong>(owner));
+    if (owner)
+        PCOMPARE(p, XProperty(window, "WM_TRANSIENT_FOR").section(QLatin1Char('#'), 1).trimmed().toULongLong(nullptr, 16),
+                 static_cast<qulonglong>(owner));
     PCHECK(p, !XProperty(window, "_NET_WM_ALLOWED_ACTIONS").contains(QStringLiteral("MAXIMIZE")));
     auto* seen = mf::OnGui(p, [] { return new MinimiseSeen(QApplication::activeModalWidget()); });
     QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), QString::number(window)});
@@ -224,7 +228,8 @@ void CheckUnderWindowManager(Player& p, const QString& opener)
     }();
     PCHECK(p, minimised);
     PCHECK(p, XPropertyComes(window, "_NET_WM_STATE", QStringLiteral("_NET_WM_STATE_HIDDEN"), false));
-    PCHECK(p, XPropertyComes(owner, "_NET_WM_STATE", QStringLiteral("_NET_WM_STATE_HIDDEN"), false));
+    if (owner)
+        PCHECK(p, XPropertyComes(owner, "_NET_WM_STATE", QStringLiteral("_NET_WM_STATE_HIDDEN"), false));
     PCHECK(p, XPropertyComes(window, "WM_STATE", QStringLiteral("Normal")));
 }
 
@@ -394,15 +399,14 @@ private slots:
 
     // The same under a real window manager (tests/wm/run.sh starts the
     // program's tests on an X server with Openbox): what the window manager
-    // makes of every dialog over the main dialog and of a message box, and
-    // a minimise from its title bar, which Openbox offers on every window,
-    // hides neither the dialog nor the editor for good.
+    // makes of every dialog and of a message box, and a minimise from its
+    // title bar, which Openbox offers on every window, hides neither the
+    // dialog nor the editor for good.
     void underWindowManager_data()
     {
         QTest::addColumn<QString>("dialog");
         for (const Way& w : kWays)
-            if (w.command)
-                QTest::newRow(w.templ) << w.templ;
+            QTest::newRow(w.templ) << w.templ;
     }
     void underWindowManager()
     {
@@ -410,7 +414,8 @@ private slots:
             QSKIP("needs an X server with a window manager (tests/wm/run.sh)");
         QFETCH(QString, dialog);
         const QString err = RunDialog(dialog, [&](Player& p) {
-            CheckUnderWindowManager(p, QStringLiteral("Operation Test - Axis"));
+            // The main dialog and the setup dialogs run over no window here.
+            CheckUnderWindowManager(p, WayTo(dialog).command ? QStringLiteral("Operation Test - Axis") : QString());
             if (dialog != QLatin1String("Options"))
                 return;
             p.type(IDC_OPT_EXPERIENCE, "9999999");
