@@ -215,7 +215,13 @@ void CheckUnderWindowManager(Player& p, const QString& opener)
     if (owner)
         PCOMPARE(p, XProperty(window, "WM_TRANSIENT_FOR").section(QLatin1Char('#'), 1).trimmed().toULongLong(nullptr, 16),
                  static_cast<qulonglong>(owner));
-    PCHECK(p, !XProperty(window, "_NET_WM_ALLOWED_ACTIONS").contains(QStringLiteral("MAXIMIZE")));
+    const QString allowed = XProperty(window, "_NET_WM_ALLOWED_ACTIONS");
+    PCHECK(p, !allowed.contains(QStringLiteral("MAXIMIZE")));
+    // A window manager that follows the window's word offers no minimise.
+    if (qEnvironmentVariable("REDAR_WM") == QLatin1String("xfwm4"))
+        PCHECK(p, !allowed.contains(QStringLiteral("MINIMIZE")));
+    if (!allowed.contains(QStringLiteral("MINIMIZE")))
+        return;
     auto* seen = mf::OnGui(p, [] { return new MinimiseSeen(QApplication::activeModalWidget()); });
     QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), QString::number(window)});
     const bool minimised = [&] {
@@ -398,10 +404,11 @@ private slots:
     }
 
     // The same under a real window manager (tests/wm/run.sh starts the
-    // program's tests on an X server with Openbox): what the window manager
-    // makes of every dialog and of a message box, and a minimise from its
-    // title bar, which Openbox offers on every window, hides neither the
-    // dialog nor the editor for good.
+    // program's tests on an X server with Openbox or Xfwm4): what the window
+    // manager makes of every dialog and of a message box, and where it
+    // offers minimise all the same (Openbox does on every window), a
+    // minimise from its title bar hides neither the dialog nor the editor
+    // for good.
     void underWindowManager_data()
     {
         QTest::addColumn<QString>("dialog");
