@@ -138,7 +138,11 @@ QString RunDialog(const QString& templ, const std::function<void(Player&)>& scri
         [&](Player& p) {
             p.waitDialog(QString::fromUtf8(way.command ? "Axis" : way.caption));
             if (way.command) {
-                mf::Load(p, w.game);
+                // The game handed over as a second start hands it: no
+                // chooser, whose typing a window manager's focus changes
+                // could meet halfway.
+                PCOMPARE(p, mf::HandOver(p, w.game), LRESULT(TRUE));
+                p.waitDialog("Operation Test - Axis");
                 p.select(IDC_UNITS, 1); // a unit with a transport
                 p.click(way.command);
                 p.waitDialog(QString::fromUtf8(way.caption));
