@@ -200,6 +200,8 @@ bool XPropertyComes(WId window, const char* property, const QString& text, bool 
 // unless empty), allowed no maximise; and after the window manager
 // minimises it (and with it what it is transient for), shown again, its
 // opener too.
+void ComesBackUnderWindowManager(Player& p, WId window, WId owner);
+
 void CheckUnderWindowManager(Player& p, const QString& opener)
 {
     WId window = 0, owner = 0;
@@ -224,7 +226,15 @@ void CheckUnderWindowManager(Player& p, const QString& opener)
     // A window manager that follows the window's word offers no minimise.
     if (qEnvironmentVariable("REDAR_WM") == QLatin1String("xfwm4"))
         PCHECK(p, !allowed.contains(QStringLiteral("MINIMIZE")));
-    if (!allowed.contains(QStringLiteral("MINIMIZE")))
+    ComesBackUnderWindowManager(p, window, owner);
+}
+
+// Where the window manager offers minimise on the active window (window),
+// its minimise leaves neither it nor the window under it hidden.
+void ComesBackUnderWindowManager(Player& p, WId window, WId owner)
+{
+    PCHECK(p, XPropertyComes(window, "_NET_WM_ALLOWED_ACTIONS", QStringLiteral("_NET_WM_ACTION_MOVE")));
+    if (!XProperty(window, "_NET_WM_ALLOWED_ACTIONS").contains(QStringLiteral("MINIMIZE")))
         return;
     auto* seen = mf::OnGui(p, [] { return new MinimiseSeen(QApplication::activeModalWidget()); });
     QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), QString::number(window)});
@@ -387,6 +397,13 @@ private slots:
                      }),
                      QString());
             PCHECK(p, ComesBackFromMinimised(p));
+            // So does the chooser over it.
+            if (dialog == QLatin1String("New")) {
+                p.key(Qt::Key_Space);
+                p.waitChooser();
+                PCHECK(p, ComesBackFromMinimised(p));
+                p.cancelChooser();
+            }
             // A message box over it is a dialog over it too.
             if (dialog != QLatin1String("Options"))
                 return;
@@ -427,6 +444,16 @@ private slots:
         const QString err = RunDialog(dialog, [&](Player& p) {
             // The main dialog and the setup dialogs run over no window here.
             CheckUnderWindowManager(p, WayTo(dialog).command ? QStringLiteral("Operation Test - Axis") : QString());
+            // The chooser over New Installation, minimised, comes back too:
+            // else the dialog would wait for it unseen.
+            if (dialog == QLatin1String("New")) {
+                const WId setup = mf::OnGui(p, [] { return QApplication::activeModalWidget()->winId(); });
+                p.key(Qt::Key_Space);
+                p.waitChooser();
+                ComesBackUnderWindowManager(p, mf::OnGui(p, [] { return QApplication::activeModalWidget()->winId(); }),
+                                            setup);
+                p.cancelChooser();
+            }
             if (dialog != QLatin1String("Options"))
                 return;
             p.type(IDC_OPT_EXPERIENCE, "9999999");

@@ -333,7 +333,7 @@ void RequireControls(HWND dlg, std::initializer_list<int> ids)
 int MessageBox(HWND owner, const char* text, const char* caption, UINT type)
 {
     QMessageBox box(owner);
-    KeepFromMinimising(&box);
+    KeepFromMinimising();
     box.setWindowTitle(FromCp1252(caption));
     box.setTextFormat(Qt::PlainText);
     box.setText(FromCp1252(text));

@@ -4,6 +4,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -229,8 +230,8 @@ QAccessibleInterface* DialogButtonAccess(const QString&, QObject* object)
     return new ButtonAccess(b);
 }
 
-// Undoes a minimise of the window it watches, once the window manager's
-// change has been taken in.
+// Undoes a minimise of any of the program's windows, once the window
+// manager's change has been taken in.
 class Unminimise : public QObject {
 public:
     using QObject::QObject;
@@ -238,9 +239,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::WindowStateChange) {
+        if (event->type() == QEvent::WindowStateChange && watched->isWidgetType()) {
             auto* w = static_cast<QWidget*>(watched);
-            if (w->isMinimized()) {
+            if (w->isWindow() && w->isMinimized()) {
                 QTimer::singleShot(0, w, [w] {
                     if (w->isMinimized() && w->isVisible())
                         w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
@@ -253,9 +254,14 @@ protected:
 
 } // namespace
 
-void KeepFromMinimising(QWidget* window)
+void KeepFromMinimising()
 {
-    window->installEventFilter(new Unminimise(window));
+    static Unminimise* const filter = [] {
+        auto* f = new Unminimise(qApp);
+        qApp->installEventFilter(f);
+        return f;
+    }();
+    Q_UNUSED(filter);
 }
 
 QRect DialogUnitsToPixels(const DlgTemplate& templ, int x, int y, int cx, int cy)
@@ -272,7 +278,7 @@ Dialog::Dialog(const DlgTemplate& templ, QWidget* owner, DLGPROC proc)
     // (a transient dialog, its size hints fixed, the Motif functions move
     // and resize only).
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    KeepFromMinimising(this);
+    KeepFromMinimising();
     setWindowTitle(Text(templ.caption));
     // The font and its dialog units once for the whole dialog: measuring
     // them takes longer than making a control.

@@ -48,12 +48,13 @@ private:
     bool ended_ = false;
 };
 
-// Keeps a modal window from staying minimised. Some window managers give
-// every window a minimise button whatever it asks for (Openbox does), and
-// minimising a dialog there hides its owners with it, the whole editor,
-// with nothing left on screen to bring it back; Windows draws no such
-// button on these dialogs.
-void KeepFromMinimising(QWidget* window);
+// Keeps the program's windows (dialogs, message boxes, choosers) from
+// staying minimised. Some window managers give every window a minimise
+// button whatever it asks for (Openbox does), and minimising a dialog there
+// hides its owners with it, the whole editor, with nothing left on screen
+// to bring it back, or a chooser alone, leaving the dialogs under it
+// waiting for it unseen; Windows draws no such button on these windows.
+void KeepFromMinimising();
 
 // A list box that tells its dialog of the user's selection changes and
 // double clicks (never of changes made by the program). A selection the
