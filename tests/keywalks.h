@@ -69,8 +69,9 @@ inline const Walk kOptions = {
 // Information, for a unit with a transport (Mounted enabled).
 inline const Walk kInfo = {"Info", IDOK, {IDOK, IDCANCEL, IDC_INFO_MOUNTED, IDC_INFO_VISIBLE, IDC_INFO_MOVED}, {}};
 
-// The setup dialogs set no focus of their own.
-inline const Walk kNew = {"New", 0, {IDC_NEW_BROWSE, IDOK, IDCANCEL}, {}};
-inline const Walk kUnable = {"unable", 0, {IDC_UNABLE_BROWSE, IDOK, IDCANCEL, IDC_UNABLE_PATH}, {}};
+// The setup dialogs set no focus of their own: the dialog manager gives it
+// to the first tab stop, Browse.
+inline const Walk kNew = {"New", IDC_NEW_BROWSE, {IDC_NEW_BROWSE, IDOK, IDCANCEL}, {}};
+inline const Walk kUnable = {"unable", IDC_UNABLE_BROWSE, {IDC_UNABLE_BROWSE, IDOK, IDCANCEL, IDC_UNABLE_PATH}, {}};
 
 } // namespace keywalk

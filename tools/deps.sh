@@ -3,7 +3,7 @@
 # is missing. Runs apt-get as root, or through sudo.
 set -euo pipefail
 packages=(cmake ninja-build g++ qt6-base-dev libqt6gui6 fonts-dejavu-core
-          xvfb dbus at-spi2-core python3-pyatspi xdotool googletest "$@")
+          xvfb dbus at-spi2-core python3-pyatspi xdotool openbox xfwm4 x11-utils googletest "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

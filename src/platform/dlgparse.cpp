@@ -195,6 +195,36 @@ std::string SpokenName(const DlgTemplate& templ, const DlgControl& c)
     return SpokenText(c.label >= 0 ? templ.controls[static_cast<size_t>(c.label)].text : templ.caption);
 }
 
+int FirstTabStop(const DlgTemplate& templ, const std::function<bool(size_t)>& enabled,
+                 const std::function<bool(size_t)>& checked)
+{
+    const std::vector<DlgControl>& controls = templ.controls;
+    for (size_t i = 0; i < controls.size(); ++i) {
+        const DlgControl& c = controls[i];
+        if (c.kind != DlgControl::AutoRadio) {
+            if (c.tabStop && enabled(i))
+                return static_cast<int>(i);
+            continue;
+        }
+        // A run of radio buttons: from its first (which starts a group) to
+        // the first control that does not continue it.
+        size_t end = i + 1;
+        while (end < controls.size() && controls[end].kind == DlgControl::AutoRadio && !controls[end].group)
+            ++end;
+        size_t stop = i;
+        for (size_t r = i; r < end; ++r) {
+            if (checked(r)) {
+                stop = r;
+                break;
+            }
+        }
+        if (enabled(stop))
+            return static_cast<int>(stop);
+        i = end - 1;
+    }
+    return -1;
+}
+
 std::string SpokenText(std::string text)
 {
     text = text.substr(0, text.find('\n'));

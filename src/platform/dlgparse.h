@@ -43,6 +43,7 @@
 
 #include "resource.h"
 
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -84,6 +85,14 @@ struct ControlName {
 };
 // The program's names: those of resources/resource.h, IDOK and IDCANCEL.
 std::span<const ControlName> ProgramControlNames();
+
+// The control a dialog manager gives the focus when a dialog comes up and
+// its procedure has put it nowhere: the first tab stop in template order
+// that can take it now (enabled(i): control i is enabled and shown). A run
+// of radio buttons holds one tab stop, its checked button (checked(i)), or
+// its first while none is checked. The index, -1 when no control can.
+int FirstTabStop(const DlgTemplate& templ, const std::function<bool(size_t)>& enabled,
+                 const std::function<bool(size_t)>& checked);
 
 // Parses template text, the controls named by the program's names (or by
 // names, for templates of other programs); on an error returns false with a

@@ -156,12 +156,14 @@ int DialogBoxIndirectParam(const DlgTemplate& templ, HWND owner, DLGPROC proc, L
     const INT_PTR focusFirst = dlg.send(WM_INITDIALOG, 0, param);
     if (dlg.ended())
         return dlg.result();
-    if (focusFirst) {
-        if (QWidget* w = dlg.firstTabStop())
-            w->setFocus(Qt::TabFocusReason);
-    } else if (!dlg.focusWidget()) {
+    // The procedure answers TRUE for the first tab stop; where it answered
+    // FALSE and put the focus nowhere, the dialog manager gives the focus
+    // to the first tab stop all the same, once the dialog is active.
+    QWidget* first = focusFirst || !dlg.focusWidget() ? dlg.firstTabStop() : nullptr;
+    if (first)
+        first->setFocus(Qt::TabFocusReason);
+    else if (!dlg.focusWidget())
         dlg.setFocus(Qt::OtherFocusReason);
-    }
     return dlg.exec();
 }
 
@@ -331,6 +333,7 @@ void RequireControls(HWND dlg, std::initializer_list<int> ids)
 int MessageBox(HWND owner, const char* text, const char* caption, UINT type)
 {
     QMessageBox box(owner);
+    KeepFromMinimising();
     box.setWindowTitle(FromCp1252(caption));
     box.setTextFormat(Qt::PlainText);
     box.setText(FromCp1252(text));

@@ -4,6 +4,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -58,6 +59,17 @@ QRect ToPixels(QSize base, int x, int y, int cx, int cy)
 {
     return QRect(MulDiv(x, base.width(), 4), MulDiv(y, base.height(), 8),
                  MulDiv(cx, base.width(), 4), MulDiv(cy, base.height(), 8));
+}
+
+// A read-only edit box is drawn in the dialog's colour, as Windows draws
+// it (COLOR_3DFACE), so that a player tells it at once from a box that
+// takes typing.
+void DrawAsReadOnly(QLineEdit* e)
+{
+    QPalette p = e->palette();
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        p.setColor(g, QPalette::Base, p.color(g, QPalette::Window));
+    e->setPalette(p);
 }
 
 // Radio buttons and check boxes take a click anywhere in their rectangle,
@@ -245,7 +257,39 @@ QAccessibleInterface* DialogButtonAccess(const QString&, QObject* object)
     return new ButtonAccess(b);
 }
 
+// Undoes a minimise of any of the program's windows, once the window
+// manager's change has been taken in.
+class Unminimise : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowStateChange && watched->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(watched);
+            if (w->isWindow() && w->isMinimized()) {
+                QTimer::singleShot(0, w, [w] {
+                    if (w->isMinimized() && w->isVisible())
+                        w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+                });
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 } // namespace
+
+void KeepFromMinimising()
+{
+    static Unminimise* const filter = [] {
+        auto* f = new Unminimise(qApp);
+        qApp->installEventFilter(f);
+        return f;
+    }();
+    Q_UNUSED(filter);
+}
 
 QRect DialogUnitsToPixels(const DlgTemplate& templ, int x, int y, int cx, int cy)
 {
@@ -253,10 +297,15 @@ QRect DialogUnitsToPixels(const DlgTemplate& templ, int x, int y, int cx, int cy
 }
 
 Dialog::Dialog(const DlgTemplate& templ, QWidget* owner, DLGPROC proc)
-    : QDialog(owner), proc_(proc), name_(Text(templ.name))
+    : QDialog(owner), proc_(proc), name_(Text(templ.name)), templ_(templ)
 {
     setObjectName(name_);
+    // A modal dialog with a caption and no minimise or maximise box, of one
+    // size (below), over its owner: Qt marks it so to the window manager
+    // (a transient dialog, its size hints fixed, the Motif functions move
+    // and resize only).
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    KeepFromMinimising();
     setWindowTitle(Text(templ.caption));
     // The font and its dialog units once for the whole dialog: measuring
     // them takes longer than making a control.
@@ -329,6 +378,8 @@ void Dialog::build(const DlgTemplate& templ, QSize base)
             auto* e = new QLineEdit(Text(c.text), this);
             e->setFrame(c.border);
             e->setReadOnly(c.readOnly);
+            if (c.readOnly)
+                DrawAsReadOnly(e);
             w = e;
             break;
         }
@@ -358,6 +409,8 @@ void Dialog::build(const DlgTemplate& templ, QSize base)
         if (c.kind != DlgControl::AutoRadio)
             group = nullptr;
         w->setGeometry(ToPixels(base, c.x, c.y, c.cx, c.cy));
+        if (auto* l = dynamic_cast<ListBox*>(w))
+            l->fitWholeRows();
         w->setProperty("dlgId", id);
         const bool focusable = c.kind != DlgControl::Text && c.kind != DlgControl::GroupBox;
         w->setFocusPolicy(!focusable ? Qt::NoFocus : c.tabStop ? Qt::StrongFocus : Qt::ClickFocus);
@@ -541,11 +594,14 @@ void Dialog::command(int id, WORD notify)
 
 QWidget* Dialog::firstTabStop() const
 {
-    for (QWidget* w : order_) {
-        if (w->focusPolicy() == Qt::StrongFocus && w->isEnabled())
-            return w;
-    }
-    return nullptr;
+    auto at = [this](size_t i) { return order_[static_cast<qsizetype>(i)]; };
+    const int first = FirstTabStop(
+        templ_, [&](size_t i) { return at(i)->isEnabled() && !at(i)->isHidden(); },
+        [&](size_t i) {
+            auto* b = qobject_cast<QAbstractButton*>(at(i));
+            return b && b->isChecked();
+        });
+    return first < 0 ? nullptr : order_[first];
 }
 
 void Dialog::end(int result)
@@ -606,6 +662,30 @@ ListBox::ListBox(Dialog* dlg, int id, bool notify)
         checkQueued_ = true;
         QMetaObject::invokeMethod(this, [this] { tellIfMoved(); }, Qt::QueuedConnection);
     });
+}
+
+int ListBox::rowHeight()
+{
+    if (count() > 0)
+        return sizeHintForRow(0);
+    // An empty list measures a row of its font with an entry put in and taken out.
+    addItem(QStringLiteral("Xg"));
+    const int height = sizeHintForRow(0);
+    delete takeItem(0);
+    return height;
+}
+
+// A list box without LBS_NOINTEGRALHEIGHT (no template asks for one) is
+// made a whole number of rows high, taken off at the bottom, as Windows
+// makes it: no row is shown cut.
+void ListBox::fitWholeRows()
+{
+    const int row = rowHeight();
+    if (row <= 0)
+        return;
+    const int chrome = height() - contentsRect().height();
+    const int rows = std::max(1, (height() - chrome) / row);
+    resize(width(), rows * row + chrome);
 }
 
 void ListBox::changedByProgram()

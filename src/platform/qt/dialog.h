@@ -22,7 +22,8 @@ public:
     QWidget* item(int id) const { return controls_.value(id); }
     QList<int> ids() const { return controls_.keys(); }
     const QString& templateName() const { return name_; }
-    // The first enabled tab stop in template order.
+    // The control that takes the focus when the dialog comes up and its
+    // procedure has put it nowhere (FirstTabStop), null for none.
     QWidget* firstTabStop() const;
     // SetFocus: the focus to w alone; the default look stays where it is,
     // as the program's SetFocus leaves it on Windows.
@@ -53,6 +54,7 @@ private:
 
     DLGPROC proc_;
     QString name_;
+    DlgTemplate templ_;
     QHash<int, QWidget*> controls_;
     QList<QWidget*> order_;
     QList<bool> groupStart_;
@@ -61,6 +63,14 @@ private:
     QWidget* focusAlone_ = nullptr;
     bool ended_ = false;
 };
+
+// Keeps the program's windows (dialogs, message boxes, choosers) from
+// staying minimised. Some window managers give every window a minimise
+// button whatever it asks for (Openbox does), and minimising a dialog there
+// hides its owners with it, the whole editor, with nothing left on screen
+// to bring it back, or a chooser alone, leaving the dialogs under it
+// waiting for it unseen; Windows draws no such button on these windows.
+void KeepFromMinimising();
 
 // A list box that tells its dialog of the user's selection changes and
 // double clicks (never of changes made by the program). A selection the
@@ -73,6 +83,11 @@ public:
     // The selected row, -1 when none.
     int selectedRow() const;
     void selectRow(int row);
+    // The height of one entry, in pixels.
+    int rowHeight();
+    // Shrinks the list to a whole number of rows, as its template rectangle
+    // allows.
+    void fitWholeRows();
     // After the program changed the list (LB_* messages): the selection as
     // it stands now was not the player's, and is not told.
     void changedByProgram();
