@@ -210,6 +210,10 @@ private slots:
         e.insert("HOME", home);
         e.insert("XDG_CACHE_HOME", home + "/.cache");
         e.insert("XDG_CONFIG_HOME", home + "/.config");
+        // Another account has no way into this user's Wayland desktop (its
+        // socket lies in this user's own runtime folder): it runs offscreen.
+        e.insert("QT_QPA_PLATFORM", "offscreen");
+        e.remove("WAYLAND_DISPLAY");
         auto asNobody = [&](QProcess& p, const char* mode, const QString& value) {
             QProcessEnvironment pe = e;
             pe.insert(mode, value);
