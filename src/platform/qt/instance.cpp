@@ -42,10 +42,10 @@ bool UsableToken(const QByteArray& token)
 // own making. The desktop hands one to the program it starts, so the later
 // start's token is the one that may bring this program forward: Qt's
 // Wayland shell takes it from XDG_ACTIVATION_TOKEN at the next activation
-// request (and removes it there). Without a token Qt asks for one itself,
-// which a compositor may grant with less (GNOME then only says the window
-// is ready); X11 and compositors without the activation protocol never
-// read it.
+// request (and removes it there). Without a token Qt asks the compositor
+// for one itself, which it may refuse to a program the player is not
+// using; X11 and compositors without the activation protocol never read
+// it.
 void BringToFront(const QByteArray& token)
 {
     if (UsableToken(token))
