@@ -54,8 +54,10 @@ close-animation=none
 startup-animation=none
 focus-animation=none
 EOF
+# Weston's window fills the X screen: the X server's keyboard focus follows
+# the pointer (no X window manager), which is then always over that window.
 XDG_RUNTIME_DIR="$work/run" weston --backend=x11-backend.so --socket=wayland-redar \
-  --width=1024 --height=768 -c "$work/weston.ini" --log="$work/weston.log" \
+  --width=1280 --height=1024 -c "$work/weston.ini" --log="$work/weston.log" \
   </dev/null >"$work/weston.out" 2>&1 &
 weston=$!
 socket="$work/run/wayland-redar"
