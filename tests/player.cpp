@@ -502,8 +502,12 @@ QFileDialog* ActiveChooser()
 
 void Player::choose(const QString& path)
 {
-    if (!poll([] { return ActiveChooser() != nullptr; }))
-        fail(QStringLiteral("no file chooser came up (the active window is \"%1\")").arg(caption()));
+    // A player types once the chooser has the keyboard: where the window
+    // system gives it only after the window is mapped (Wayland), the chooser
+    // puts the name of a file it selects while typing goes on into a name box
+    // without the focus.
+    if (!poll([] { return ActiveChooser() != nullptr && QApplication::activeWindow() == ActiveChooser(); }))
+        fail(QStringLiteral("no file chooser came up with the keyboard (the active window is \"%1\")").arg(caption()));
     // Types the path into the file name box, as a player would, and presses
     // the chooser's Open button.
     post([path] {

@@ -82,7 +82,10 @@ DialogPtr Shown(const QString& name)
     DialogPtr dlg(CreateDialogIndirect(LoadTemplate(name), nullptr, Record, 0));
     dlg->show();
     dlg->activateWindow();
-    if (!QTest::qWaitForWindowActive(dlg.get()))
+    // On Wayland qWaitForWindowActive only waits for the window to be
+    // shown; the compositor gives it the keyboard a moment later.
+    if (!QTest::qWaitForWindowActive(dlg.get()) ||
+        !QTest::qWaitFor([&] { return QApplication::activeWindow() == dlg.get(); }))
         return nullptr;
     return dlg;
 }

@@ -56,6 +56,18 @@ int LaterStart()
     return 0;
 }
 
+// The later start without a game (INSTANCE_FRONT): it only brings the
+// running program forward, as a start from the desktop's menu does.
+int FrontStart()
+{
+    if (!StartInstanceGuard())
+        return 90;
+    HWND running = FindWindow("Tvk Edit", nullptr);
+    if (!running)
+        return 91;
+    return SetForegroundWindow(running) ? 0 : 92;
+}
+
 // The running program in a child (INSTANCE_SERVE): it takes hand-overs
 // until one comes, prints each it was handed and ends.
 LRESULT ServeProc(HWND, UINT msg, WPARAM, LPARAM lParam)
@@ -174,6 +186,46 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(handed, QByteArray("7:a game", 9), 20000);
     }
 
+    // A later start brings the running program forward with the activation
+    // token the desktop started it with (XDG_ACTIVATION_TOKEN), which a
+    // Wayland compositor asks for: the running program hands it to Qt's
+    // activation request, where Qt's Wayland shell takes it (a compositor
+    // without the activation protocol, and offscreen, leave it unread). A
+    // token that cannot travel in a line is not sent. The window shown
+    // minimized comes back to normal once the request has been carried out.
+    void frontCarriesToken_data()
+    {
+        QTest::addColumn<QByteArray>("token");
+        QTest::addColumn<QByteArray>("taken");
+        QTest::newRow("the desktop's token") << QByteArray("gnome-shell/Tvk Edit/4130-2-host_TIME12345")
+                                             << QByteArray("gnome-shell/Tvk Edit/4130-2-host_TIME12345");
+        QTest::newRow("no token") << QByteArray() << QByteArray();
+        QTest::newRow("a control character") << QByteArray("abc\tdef") << QByteArray();
+        QTest::newRow("too long for a line") << QByteArray(600, 'x') << QByteArray();
+    }
+    void frontCarriesToken()
+    {
+        QFETCH(QByteArray, token);
+        QFETCH(QByteArray, taken);
+        qunsetenv("XDG_ACTIVATION_TOKEN");
+        QWidget shown;
+        shown.showMinimized();
+        QVERIFY(shown.isMinimized());
+        QProcess second;
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert("INSTANCE_FRONT", "1");
+        if (!token.isEmpty())
+            e.insert("XDG_ACTIVATION_TOKEN", QString::fromLatin1(token));
+        second.setProcessEnvironment(e);
+        second.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(second.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, 30000);
+        QVERIFY2(second.exitCode() == 0, second.readAllStandardError().constData());
+        QTRY_VERIFY_WITH_TIMEOUT(!shown.isMinimized(), 20000);
+        QCOMPARE(qgetenv("XDG_ACTIVATION_TOKEN"), taken);
+        qunsetenv("XDG_ACTIVATION_TOKEN");
+    }
+
     // The running program hears only its own user's programs: another
     // account's connection (root's here, to an editor run as nobody) is
     // closed at once, unanswered, and what it sent reaches no window; a
@@ -210,6 +262,10 @@ private slots:
         e.insert("HOME", home);
         e.insert("XDG_CACHE_HOME", home + "/.cache");
         e.insert("XDG_CONFIG_HOME", home + "/.config");
+        // Another account has no way into this user's Wayland desktop (its
+        // socket lies in this user's own runtime folder): it runs offscreen.
+        e.insert("QT_QPA_PLATFORM", "offscreen");
+        e.remove("WAYLAND_DISPLAY");
         auto asNobody = [&](QProcess& p, const char* mode, const QString& value) {
             QProcessEnvironment pe = e;
             pe.insert(mode, value);
@@ -241,6 +297,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     if (qEnvironmentVariableIsSet("INSTANCE_LATER"))
         return LaterStart();
+    if (qEnvironmentVariableIsSet("INSTANCE_FRONT"))
+        return FrontStart();
     if (qEnvironmentVariableIsSet("INSTANCE_SERVE"))
         return Serve(app);
     TestInstance test;

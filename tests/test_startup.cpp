@@ -1154,6 +1154,10 @@ private slots:
         e.insert("XDG_CONFIG_HOME", home + "/.config");
         e.insert("XDG_CACHE_HOME", home + "/.cache");
         e.insert("XDG_DATA_HOME", home + "/.local/share");
+        // Another account has no way into this user's Wayland desktop (its
+        // socket lies in this user's own runtime folder): it runs offscreen.
+        e.insert("QT_QPA_PLATFORM", "offscreen");
+        e.remove("WAYLAND_DISPLAY");
         e.insert("STARTUP_DIR", in.root);
         e.insert("STARTUP_SCRIPT", handsOver ? "handed-over" : "given");
         e.insert("STARTUP_CAPTION", handsOver ? "Second Front - Axis" : "Operation Test - Axis");

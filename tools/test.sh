@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs the whole test suite
-# headless: once in the normal build, the Windows edition and its installer
+# headless: once in the normal build (and its dialog and start-up tests
+# again under a Wayland compositor), the Windows edition and its installer
 # under Wine, the Debian package (installed and purged again), once
 # built with AddressSanitizer and UndefinedBehaviorSanitizer, then every fuzz
 # harness for a fixed time.
@@ -17,6 +18,8 @@ build="$here/build-test"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON >/dev/null
 cmake --build "$build" -j"$(nproc)"
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
+# The same build's dialog and start-up tests under Weston, with Wayland.
+bash "$here/tools/test-wayland.sh" "$build"
 
 bash "$here/tools/test-windows.sh"
 

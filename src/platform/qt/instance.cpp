@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QSocketNotifier>
 #include <QWidget>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -25,8 +26,30 @@
 
 namespace {
 
-void BringToFront()
+// The activation token a later start was given by the desktop that started
+// it (XDG_ACTIVATION_TOKEN): at most this long, and without control
+// characters, so that it fits the line it travels in.
+constexpr qsizetype kMaxToken = 512;
+
+bool UsableToken(const QByteArray& token)
 {
+    return !token.isEmpty() && token.size() <= kMaxToken &&
+           std::none_of(token.begin(), token.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+}
+
+// On Wayland only the compositor moves the keyboard to another program's
+// window, and only for a request that carries an activation token of its
+// own making. The desktop hands one to the program it starts, so the later
+// start's token is the one that may bring this program forward: Qt's
+// Wayland shell takes it from XDG_ACTIVATION_TOKEN at the next activation
+// request (and removes it there). Without a token Qt asks the compositor
+// for one itself, which it may refuse to a program the player is not
+// using; X11 and compositors without the activation protocol never read
+// it.
+void BringToFront(const QByteArray& token)
+{
+    if (UsableToken(token))
+        qputenv("XDG_ACTIVATION_TOKEN", token);
     QWidget* w = QApplication::activeModalWidget();
     if (!w) {
         for (QWidget* top : QApplication::topLevelWidgets()) {
@@ -221,6 +244,8 @@ bool ReadLine(int fd, QByteArray* line, int timeout)
 
 // The most WM_COPYDATA carries from one program to the other.
 constexpr qsizetype kMaxCopy = 65536;
+// The longest line of a request: "front " and a token.
+constexpr qsizetype kMaxHead = 6 + kMaxToken;
 
 // The listening socket of the program that runs first: it answers later
 // starts, which bring the dialog forward and hand over a game to open.
@@ -299,7 +324,8 @@ private:
     }
 
     // Carries out the whole requests at the start of what p sent: "front\n"
-    // brings the dialog forward; "copy <data> <length>\n" and that many
+    // brings the dialog forward, and so does "front <token>\n" with the
+    // later start's activation token; "copy <data> <length>\n" and that many
     // bytes come to the main window as WM_COPYDATA, and what its procedure
     // answers goes back as "answer <result>\n" (FALSE before there is a main
     // window). false on anything else.
@@ -308,11 +334,14 @@ private:
         for (;;) {
             const qsizetype end = p->got.indexOf('\n');
             if (end < 0)
-                return p->got.size() <= 64;
+                return p->got.size() <= kMaxHead;
             const QByteArray head = p->got.left(end);
-            if (head == "front") {
+            if (head == "front" || head.startsWith("front ")) {
+                const QByteArray token = head.mid(6);
                 p->got.remove(0, end + 1);
-                BringToFront();
+                if (head.size() > 5 && !UsableToken(token))
+                    return false;
+                BringToFront(token);
                 continue;
             }
             const QList<QByteArray> words = head.split(' ');
@@ -439,8 +468,15 @@ BOOL SetForegroundWindow(HWND wnd)
         return FALSE;
     if (wnd == remoteWindow) {
         if (remoteSocket >= 0) {
-            static const char front[] = "front\n";
-            SendAll(remoteSocket, front, sizeof front - 1, 1000);
+            // The token the desktop started this program with goes to the
+            // running one, whose window it is to bring forward (see
+            // BringToFront); one that cannot travel in a line stays here.
+            QByteArray front = "front";
+            const QByteArray token = qgetenv("XDG_ACTIVATION_TOKEN");
+            if (UsableToken(token))
+                front += ' ' + token;
+            front += '\n';
+            SendAll(remoteSocket, front.constData(), static_cast<size_t>(front.size()), 1000);
             ::close(remoteSocket);
             remoteSocket = -1;
         }
