@@ -103,6 +103,7 @@ void CmdLoad(HWND dlg)
     // asks the File Open chooser directly.
     char path[80] = "";
     auto choose = ChooseGameFile ? ChooseGameFile : OpenFileName;
+    const ChooserOwner owner(dlg);
     if (!choose(path, "Saved Games (*.sv*)|*.sv*|"))
         return;
     LoadAndShow(dlg, path);
