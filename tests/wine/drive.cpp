@@ -612,6 +612,11 @@ void Choose(const Program& prog, HWND owner, const std::string& path, const std:
                                        " stays enabled while the File Open chooser is up (the chooser is not "
                                        "modal to it: its owner is " +
                                        (GetWindow(chooser, GW_OWNER) ? "another window" : "none") + ")");
+    // Owned by that dialog, as the dialog that asked for it, not by the
+    // program's active window of the moment.
+    Check(GetWindow(chooser, GW_OWNER) == owner,
+          "the File Open chooser is not owned by the dialog " + Q(Text(owner)) + " that opened it (its owner is " +
+              (GetWindow(chooser, GW_OWNER) ? Q(Text(GetWindow(chooser, GW_OWNER))) : std::string("none")) + ")");
     TypeAndOpen(chooser, W(path));
     prog.WaitGone(chooser, "the File Open chooser");
 }
