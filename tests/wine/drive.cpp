@@ -1715,6 +1715,30 @@ void SettingsNotWritten(const World& w)
     End();
 }
 
+// 14b. Started with the catalogue held by another program, and the Unable
+// dialog cancelled: Replace, Change and View can do nothing for the whole
+// run and are greyed; the rest of the main dialog is not.
+void WithoutCatalogue(const World& w)
+{
+    Begin("without the catalogue");
+    const gen::Bytes settings = gen::ReadFile(w.ini);
+    Program prog;
+    auto hold = std::make_unique<Hold>(w.eqp);
+    Dialog unable(StartEditor(prog, w, L"Unable to open zevozidi.eqp"));
+    unable.click(IDCANCEL);
+    Answer(prog, ExpectMessage(prog, L"Note", L"Some features will not work"), IDOK);
+    hold.reset();
+    Dialog main(prog.Wait(L"Axis"));
+    for (int id : {IDC_REPLACE, IDC_CHANGE, IDC_VIEW})
+        Check(!main.enabled(id), "the main dialog's " + Q(Text(main.item(id))) + " is not greyed without the catalogue");
+    for (int id : {IDC_LOAD, IDC_OPTIONS, IDC_SAVE, IDC_INFO})
+        Check(main.enabled(id), "the main dialog's " + Q(Text(main.item(id))) + " is greyed without the catalogue");
+    main.click(IDOK);
+    CheckEq("the exit code", prog.WaitEnd(kWaitMs), 0L);
+    Check(gen::ReadFile(w.ini) == settings, "redar.ini changed");
+    End();
+}
+
 // A window of the driver's own, to take the foreground from the editor.
 HWND OwnWindow()
 {
@@ -2565,7 +2589,7 @@ int main(int argc, char** argv)
                                             "information", "keyboard and screen readers", "view statistics", "options",      "inside the editor", "save edits",
                                             "file in use", "session end kept for edits",
                                             "second start", "exit",           "settings file",
-                                            "session ends", "settings not written", "accented folders",
+                                            "session ends", "settings not written", "without the catalogue", "accented folders",
                                             "game on the command line", "accented save and load",
                                             "second start with a game", "dropped game", "accented settings",
                                             "closed from outside", "closes of the dialog",
@@ -2598,6 +2622,7 @@ int main(int argc, char** argv)
         ExitAndSettings(prog, main, w);
         SessionEnds(w);
         SettingsNotWritten(w);
+        WithoutCatalogue(w);
         const Outside o = PrepareOutside(w);
         Program outside;
         const Dialog given(StartWithGame(outside, w, o));
