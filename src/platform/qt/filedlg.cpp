@@ -50,6 +50,9 @@ public:
         // come or change, as the folder is read.
         setOption(QFileDialog::DontUseNativeDialog);
         view_ = findChild<QTreeView*>(QStringLiteral("treeView"));
+        // The names keep at least the room Qt gives them at first.
+        if (view_)
+            nameRoom_ = view_->header()->sectionSize(0);
         if (view_ && view_->model()) {
             QAbstractItemModel* model = view_->model();
             connect(model, &QAbstractItemModel::rowsInserted, this, [this] { fitLater(); });
@@ -125,7 +128,9 @@ private:
         for (int i = 0; i < header->count(); ++i) {
             if (header->isSectionHidden(i))
                 continue;
-            const int fit = std::max(header->sectionSizeHint(i), static_cast<const QAbstractItemView*>(view_)->sizeHintForColumn(i));
+            int fit = std::max(header->sectionSizeHint(i), static_cast<const QAbstractItemView*>(view_)->sizeHintForColumn(i));
+            if (i == 0)
+                fit = std::max(fit, nameRoom_);
             if (header->sectionSize(i) != fit)
                 header->resizeSection(i, fit);
             needed += fit;
@@ -148,6 +153,7 @@ private:
 
     qsizetype room_;
     QTreeView* view_ = nullptr;
+    int nameRoom_ = 0;
     bool fitQueued_ = false;
 };
 
