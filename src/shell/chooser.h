@@ -9,9 +9,9 @@
 // both unchanged.
 int OpenFileName(char* result, const char* filter);
 
-// The dialog a chooser opened meanwhile belongs to: the dialog whose command
-// asks for a file sets one around the call, and the chooser opens over that
-// dialog, modal to it, as Windows opens a chooser over its owner.
+// While one stands, the chooser that OpenFileName shows is dlg's: it opens
+// over dlg, modal to it, as Windows opens a chooser over its owner. The
+// dialog whose command asks for a file sets one around the call.
 class ChooserOwner {
 public:
     explicit ChooserOwner(HWND dlg);
