@@ -103,6 +103,7 @@ void CmdLoad(HWND dlg)
     // asks the File Open chooser directly.
     char path[80] = "";
     auto choose = ChooseGameFile ? ChooseGameFile : OpenFileName;
+    const ChooserOwner owner(dlg);
     if (!choose(path, "Saved Games (*.sv*)|*.sv*|"))
         return;
     LoadAndShow(dlg, path);
@@ -254,6 +255,11 @@ INT_PTR CALLBACK TVKDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
         CheckRadioButton(dlg, IDC_INFANTRY, IDC_SHOW_ALL, IDC_INFANTRY);
         ListBoxList replaceList(dlg, IDC_REPLACEMENTS);
         GetList2(replaceList, static_cast<uint16_t>(CheckR(dlg, IDC_INFANTRY, IDC_SHOW_ALL)));
+        // Without the catalogue (Cancel in "Unable to open") Replace, Change
+        // and View can do nothing for the whole run, so they are greyed;
+        // their commands still test EQP.
+        for (int id : {IDC_REPLACE, IDC_CHANGE, IDC_VIEW})
+            EnableWindow(GetDlgItem(dlg, id), EQP ? TRUE : FALSE);
         // A saved game dropped on the dialog is loaded as Load would.
         DragAcceptFiles(dlg, TRUE);
         // A game handed over at start waits for the dialog to be up.

@@ -5,6 +5,20 @@
 
 #include <cstring>
 
+namespace {
+HWND asking = nullptr;
+}
+
+ChooserOwner::ChooserOwner(HWND dlg) : previous_(asking)
+{
+    asking = dlg;
+}
+
+ChooserOwner::~ChooserOwner()
+{
+    asking = previous_;
+}
+
 int OpenFileName(char* result, const char* filter)
 {
     // The filter's last character separates its descriptions and patterns.
@@ -23,6 +37,7 @@ int OpenFileName(char* result, const char* filter)
     char title[60] = {};
     OPENFILENAME ofn = {};
     ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = asking;
     ofn.lpstrFilter = list;
     ofn.lpstrFile = file;
     ofn.nMaxFile = sizeof file;

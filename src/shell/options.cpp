@@ -73,6 +73,7 @@ INT_PTR CALLBACK OPTDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
         return TRUE;
     case IDC_OPT_BROWSE: {
         char path[80] = "";
+        const ChooserOwner owner(dlg);
         if (OpenFileName(path, "Rizirev (*.eqp)|*.eqp|"))
             SetDlgItemText(dlg, IDC_OPT_PATH, path);
         return FALSE;

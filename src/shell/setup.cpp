@@ -41,7 +41,8 @@ INT_PTR CALLBACK NEWDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
         return FALSE;
     char path[80] = "";
     switch (GET_WM_COMMAND_ID(wParam, lParam)) {
-    case IDC_NEW_BROWSE:
+    case IDC_NEW_BROWSE: {
+        const ChooserOwner owner(dlg);
         if (!OpenFileName(path, kEqpFilter))
             return FALSE;
         // The name counts in all capitals or all small letters only.
@@ -49,6 +50,7 @@ INT_PTR CALLBACK NEWDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
             NewAccept = 1;
         SetDlgItemText(dlg, IDC_NEW_PATH, path);
         return FALSE;
+    }
     case IDOK:
         if (!NewAccept)
             return FALSE;
@@ -98,11 +100,13 @@ INT_PTR CALLBACK UNABLEDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
         MessageBox(dlg, "Some features will not work", "Note", MB_ICONEXCLAMATION | MB_OK);
         EndDialog(dlg, 0);
         return TRUE;
-    case IDC_UNABLE_BROWSE:
+    case IDC_UNABLE_BROWSE: {
         // Nothing is loaded and the name is not tested until Retry.
+        const ChooserOwner owner(dlg);
         if (OpenFileName(path, kEqpFilter))
             SetDlgItemText(dlg, IDC_UNABLE_PATH, path);
         return FALSE;
+    }
     }
     return FALSE;
 }

@@ -612,6 +612,11 @@ void Choose(const Program& prog, HWND owner, const std::string& path, const std:
                                        " stays enabled while the File Open chooser is up (the chooser is not "
                                        "modal to it: its owner is " +
                                        (GetWindow(chooser, GW_OWNER) ? "another window" : "none") + ")");
+    // Owned by that dialog, as the dialog that asked for it, not by the
+    // program's active window of the moment.
+    Check(GetWindow(chooser, GW_OWNER) == owner,
+          "the File Open chooser is not owned by the dialog " + Q(Text(owner)) + " that opened it (its owner is " +
+              (GetWindow(chooser, GW_OWNER) ? Q(Text(GetWindow(chooser, GW_OWNER))) : std::string("none")) + ")");
     TypeAndOpen(chooser, W(path));
     prog.WaitGone(chooser, "the File Open chooser");
 }
@@ -1755,6 +1760,30 @@ void SettingsNotWritten(const World& w)
     End();
 }
 
+// 14b. Started with the catalogue held by another program, and the Unable
+// dialog cancelled: Replace, Change and View can do nothing for the whole
+// run and are greyed; the rest of the main dialog is not.
+void WithoutCatalogue(const World& w)
+{
+    Begin("without the catalogue");
+    const gen::Bytes settings = gen::ReadFile(w.ini);
+    Program prog;
+    auto hold = std::make_unique<Hold>(w.eqp);
+    Dialog unable(StartEditor(prog, w, L"Unable to open zevozidi.eqp"));
+    unable.click(IDCANCEL);
+    Answer(prog, ExpectMessage(prog, L"Note", L"Some features will not work"), IDOK);
+    hold.reset();
+    Dialog main(prog.Wait(L"Axis"));
+    for (int id : {IDC_REPLACE, IDC_CHANGE, IDC_VIEW})
+        Check(!main.enabled(id), "the main dialog's " + Q(Text(main.item(id))) + " is not greyed without the catalogue");
+    for (int id : {IDC_LOAD, IDC_OPTIONS, IDC_SAVE, IDC_INFO})
+        Check(main.enabled(id), "the main dialog's " + Q(Text(main.item(id))) + " is greyed without the catalogue");
+    main.click(IDOK);
+    CheckEq("the exit code", prog.WaitEnd(kWaitMs), 0L);
+    Check(gen::ReadFile(w.ini) == settings, "redar.ini changed");
+    End();
+}
+
 // A window of the driver's own, to take the foreground from the editor.
 HWND OwnWindow()
 {
@@ -2605,7 +2634,7 @@ int main(int argc, char** argv)
                                             "information", "keyboard and screen readers", "view statistics", "options",      "inside the editor", "save edits",
                                             "file in use", "session end kept for edits",
                                             "second start", "exit",           "settings file",
-                                            "session ends", "settings not written", "accented folders",
+                                            "session ends", "settings not written", "without the catalogue", "accented folders",
                                             "game on the command line", "accented save and load",
                                             "second start with a game", "dropped game", "accented settings",
                                             "closed from outside", "closes of the dialog",
@@ -2639,6 +2668,7 @@ int main(int argc, char** argv)
         ExitAndSettings(prog, main, w);
         SessionEnds(w);
         SettingsNotWritten(w);
+        WithoutCatalogue(w);
         const Outside o = PrepareOutside(w);
         Program outside;
         const Dialog given(StartWithGame(outside, w, o));
