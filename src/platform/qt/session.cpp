@@ -4,7 +4,9 @@
 // for keeping the session from ending.
 #include "platform/qt/session.h"
 
+#include "platform/qt/codepage.h"
 #include "platform/qt/instance.h"
+#include "platform/qt/logout.h"
 #include "platform/qt/mainwindow.h"
 #include "platform/win.h"
 
@@ -136,11 +138,13 @@ BOOL MayAskAtEndSession(LPARAM lParam)
 BOOL ShutdownBlockReasonCreate(HWND, const char* reason)
 {
     blockReason = reason ? reason : "";
+    HoldLogout(FromCp1252(blockReason.c_str()));
     return TRUE;
 }
 
 BOOL ShutdownBlockReasonDestroy(HWND)
 {
     blockReason.clear();
+    HoldLogout(QString());
     return TRUE;
 }
