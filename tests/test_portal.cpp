@@ -21,15 +21,16 @@
 #include <QMutex>
 #include <QProcess>
 #include <QSocketNotifier>
+#include <QThread>
 #include <QtTest>
 #include <csignal>
 #include <cstdio>
 #include <unistd.h>
 
+#include "mainfixture.h"
 #include "platform/qt/codepage.h"
 #include "platform/qt/session.h"
 #include "platform/win.h"
-#include "player.h"
 
 namespace {
 
@@ -364,6 +365,37 @@ private slots:
         WaitFor(portal, expected);
         QCOMPARE(portal.records(), expected);
         const QString err = layer.quit();
+        QVERIFY2(err.isEmpty(), qPrintable(err));
+    }
+
+    // The main dialog with an edit, asked whether the session may end
+    // without leave to ask the player: the editor keeps it from ending, and
+    // the portal is asked to hold the logout for the game; Save withdraws
+    // the hold. (This program's own layer, on the test's bus.)
+    void editorHoldsTheLogout()
+    {
+        const mf::World w = mf::Fresh();
+        PrivateBus bus;
+        QVERIFY2(bus.start(w.dir), "dbus-daemon (Debian's dbus-daemon) does not start");
+        StandInPortal portal;
+        QVERIFY(portal.start(bus.address()));
+        qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
+        auto until = [&](Player& p, const QStringList& expected) {
+            for (int i = 0; i < 1500 && portal.records() != expected; ++i)
+                QThread::msleep(20);
+            PCOMPARE(p, portal.records(), expected);
+        };
+        const QString held = Inhibit("Unsaved edits in game.sv1", 1);
+        const QString err = mf::RunEditor([&](Player& p) {
+            mf::Load(p, w.game);
+            p.type(IDC_FUEL, "33");
+            PCOMPARE(p, mf::OnGui(p, [] { return MayEndSession(hDlgEdit, 0); }), 0);
+            until(p, {held});
+            p.click(IDC_SAVE);
+            until(p, {held, "Close 1"});
+            p.click(IDOK);
+        });
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
         QVERIFY2(err.isEmpty(), qPrintable(err));
     }
 
