@@ -37,7 +37,8 @@ namespace {
 // ---- the layer, in the program started again ---------------------------------
 
 // Commands: "create <reason>" (UTF-8), "destroy", "ping" (answered with
-// "pong <the reason kept>"), "quit".
+// "pong <the reason kept>"), "quit" (the program's own end), "end"
+// (ExitProcess, as at the end of the session).
 int RunLayer(QApplication& app)
 {
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
@@ -63,6 +64,8 @@ int RunLayer(QApplication& app)
                 std::fflush(stdout);
             } else if (line == "quit") {
                 app.exit(0);
+            } else if (line == "end") {
+                ExitProcess(0);
             }
         }
     });
@@ -227,10 +230,10 @@ public:
         const QString line = QString::fromUtf8(proc_.readLine()).chopped(1);
         return line.startsWith("pong ") ? line.mid(5) : "answered " + line;
     }
-    // The failure text, empty when quit ended it with 0.
-    QString quit()
+    // The failure text, empty when command ("quit" or "end") ended it with 0.
+    QString quit(const QString& command = QStringLiteral("quit"))
     {
-        say("quit");
+        say(command);
         if (!proc_.waitForFinished(30000))
             return "the layer did not end";
         if (proc_.exitStatus() != QProcess::NormalExit || proc_.exitCode() != 0)
@@ -311,7 +314,8 @@ private slots:
         expected << Inhibit(kCamp, 3);
         WaitFor(portal, expected);
         QCOMPARE(portal.records(), expected);
-        const QString err = layer.quit();
+        // The program ends with the hold up, as at the end of the session.
+        const QString err = layer.quit("end");
         QVERIFY2(err.isEmpty(), qPrintable(err));
     }
 
