@@ -47,7 +47,7 @@ public:
     }
 
 private:
-    bool connect()
+    bool reachBus()
     {
         if (!triedBus_) {
             triedBus_ = true;
@@ -71,7 +71,7 @@ private:
             held_ = QString();
             return;
         }
-        if (!connect())
+        if (!reachBus())
             return;
         QDBusMessage call =
             QDBusMessage::createMethodCall(kPortal, kPortalPath, QStringLiteral("org.freedesktop.portal.Inhibit"),
