@@ -290,10 +290,15 @@ void Sleep(DWORD ms);
 
 // When the session manager asks whether the session may end (Qt's commit-data
 // request), the main window gets WM_QUERYENDSESSION; TRUE lets the session
-// end, FALSE cancels it. MayAskAtEndSession(lParam) tells whether the
+// end, FALSE cancels it. When the session ends with a signal (SIGTERM,
+// SIGHUP, SIGINT), it gets WM_ENDSESSION (TRUE) from the event loop that
+// runs, and the program ends with 0 after it. MayAskAtEndSession(lParam) tells whether the
 // program may ask the player first (the session manager allowed it).
 BOOL MayAskAtEndSession(LPARAM lParam);
-// The reason the program gives while it keeps the session from ending; the
-// session manager here has no place to show it, so it is only kept.
+// The reason the program gives while it keeps the session from ending: the
+// desktop portal is asked to hold the logout for it (where the desktop
+// ends programs instead of asking them), at once and without waiting for
+// an answer; a second reason replaces the first, Destroy withdraws it.
+// Where no portal answers, the reason is only kept.
 BOOL ShutdownBlockReasonCreate(HWND wnd, const char* reason);
 BOOL ShutdownBlockReasonDestroy(HWND wnd);

@@ -1,5 +1,6 @@
 // The end of the desktop session on Linux: the session manager's question
-// carried to the program's main window, as Windows carries it.
+// and the signals that end a program carried to the program's main window,
+// as Windows carries the session's end.
 #pragma once
 
 #include <string>
@@ -7,7 +8,10 @@
 class QWidget;
 
 // The session manager's questions go to mainWindow's procedure from now on,
-// for as long as that window lives.
+// for as long as that window lives. So does the end of the session that
+// comes as a signal (SIGTERM, SIGHUP, SIGINT): once the running event loop
+// takes it, the program's main window gets WM_ENDSESSION (TRUE), and the
+// program ends with 0 after it; a second signal then changes nothing.
 void AnswerSessionManager(QWidget* mainWindow);
 
 // Sends WM_QUERYENDSESSION to the program's main window, telling it whether
