@@ -302,6 +302,9 @@ void Dialog::build(const DlgTemplate& templ, QSize base)
             auto* e = new QLineEdit(Text(c.text), this);
             e->setFrame(c.border);
             e->setReadOnly(c.readOnly);
+            // As an edit control tells its dialog of every change of its
+            // text, typed or set by the program.
+            connect(e, &QLineEdit::textChanged, this, [this, id] { command(id, EN_CHANGE); });
             w = e;
             break;
         }
