@@ -10,7 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QThread>
 #include <QTimer>
+#include <map>
 #include <QtTest>
 #include <csignal>
 #include <sys/stat.h>
@@ -285,6 +287,22 @@ QString RunToEnd(const Install& in, const QString& script, const QStringList& ar
     return QString();
 }
 
+// A dialog that only counts its timers' ticks, by id.
+std::map<UINT_PTR, int> g_ticks;
+INT_PTR CALLBACK TICKDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM)
+{
+    if (msg == WM_TIMER)
+        ++g_ticks[wParam];
+    if (msg == WM_COMMAND && LOWORD(wParam) == IDCANCEL)
+        EndDialog(dlg, 0);
+    return msg == WM_INITDIALOG || msg == WM_TIMER;
+}
+void CountTick(HWND, UINT msg, UINT_PTR id, DWORD)
+{
+    if (msg == WM_TIMER)
+        g_ticks[id + 100] += 1;
+}
+
 } // namespace
 
 class TestRecovery : public QObject {
@@ -354,6 +372,43 @@ private slots:
         });
         QVERIFY2(err.isEmpty(), qPrintable(err));
         QCOMPARE(testenv::readFile(w.game), game);
+    }
+
+    // The layer's timers as Windows keeps them: WM_TIMER with the id to the
+    // window's procedure (or the TIMERPROC given) until KillTimer; a timer
+    // set anew with the same id starts its time again; a kill of a timer
+    // that is not there fails.
+    void layerTimers()
+    {
+        g_ticks.clear();
+        HWND dlg = nullptr;
+        const QString err = mf::Run([] { DialogBox(nullptr, "New", nullptr, TICKDLGPROC); }, [&](Player& p) {
+            p.waitDialog("New Installation or missing \"ini\" file");
+            p.onGui([&] {
+                dlg = QApplication::activeModalWidget();
+                SetTimer(dlg, 7, 10, nullptr);
+                SetTimer(dlg, 8, 10, CountTick);
+            });
+            auto ticks = [&](UINT_PTR id) { return mf::OnGui(p, [id] { return g_ticks[id]; }); };
+            for (int i = 0; i < 1000 && (ticks(7) < 3 || ticks(108) < 3); ++i)
+                QThread::msleep(5);
+            PCHECK(p, ticks(7) >= 3);
+            PCHECK(p, ticks(108) >= 3);
+            PCOMPARE(p, ticks(8), 0);
+            PCOMPARE(p, mf::OnGui(p, [&] { return KillTimer(dlg, 7); }), TRUE);
+            PCOMPARE(p, mf::OnGui(p, [&] { return KillTimer(dlg, 7); }), FALSE);
+            // Set anew: an hour from now.
+            p.onGui([&] { SetTimer(dlg, 8, 3600000, CountTick); });
+            const int killed = ticks(7), renewed = ticks(108);
+            for (int i = 0; i < 10; ++i) {
+                QThread::msleep(10);
+                p.sync();
+            }
+            PCOMPARE(p, ticks(7), killed);
+            PCOMPARE(p, ticks(108), renewed);
+            p.click(IDCANCEL);
+        });
+        QVERIFY2(err.isEmpty(), qPrintable(err));
     }
 
     // The file goes once the edits are saved or discarded, and at an Exit
