@@ -491,8 +491,9 @@ private slots:
         const std::vector<uint8_t> game = testenv::readFile(w.game);
         const uint32_t fuel = mf::Rec(mf::Allies(1)) + U_FUEL;
         const QString err = mf::RunEditor([&](Player& p) {
-            p.waitDialog("Axis");
+            // At the start the question comes as soon as the dialog is up.
             if (!atStart) {
+                p.waitDialog("Axis");
                 p.click(IDC_LOAD);
                 p.choose(w.game);
             }

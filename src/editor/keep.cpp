@@ -93,14 +93,16 @@ void KeepNow(HWND dlg)
     kept.image.assign(DStr, DStr + Size);
     const std::vector<uint8_t> bytes = EncodeKept(kept);
     WriteFailure why = WriteFailure::None;
-    if (MakeFolderOf(file, &why) && ReplaceWhole(file, bytes.data(), bytes.size(), &why)) {
+    const bool folder = MakeFolderOf(file, &why);
+    // The start offers the edits of the game they were last kept for: the
+    // note names it before its file is there, so that an end between the
+    // two writes never leaves kept edits that the start does not know of.
+    if (folder && g.lastNamed != szFileName && ReplaceWhole(LastNote(), szFileName, std::strlen(szFileName)))
+        g.lastNamed = szFileName;
+    if (folder && ReplaceWhole(file, bytes.data(), bytes.size(), &why)) {
         ++g.writes;
         g.fileStands = true;
         g.path = szFileName;
-        // The start offers the edits of the game they were last kept for.
-        if (g.lastNamed != szFileName
-            && ReplaceWhole(LastNote(), szFileName, std::strlen(szFileName)))
-            g.lastNamed = szFileName;
         return;
     }
     if (g.told)
