@@ -264,6 +264,10 @@ void Start(QProcess& proc, const Install& in, const QString& script, const QStri
     // The running editor's socket and lock go into the test's folder.
     e.insert("TMPDIR", in.root);
     e.remove("XDG_RUNTIME_DIR");
+    // A session's end ends the program at once (ExitProcess), without the
+    // teardown of Qt: what the libraries under it hold then is no leak.
+    if (script == "end-session")
+        e.insert("ASAN_OPTIONS", e.value("ASAN_OPTIONS") + (e.value("ASAN_OPTIONS").isEmpty() ? "" : ":") + "detect_leaks=0");
     proc.setProcessEnvironment(e);
     proc.setWorkingDirectory(in.prog);
     proc.start(in.prog + "/REDAR.EXE", args);
