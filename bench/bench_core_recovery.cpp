@@ -6,6 +6,7 @@
 #include "files/fileio.h"
 #include "files/recovery.h"
 #include "generator/generator.h"
+#include "settings/settings.h"
 
 #include <algorithm>
 #include <chrono>
@@ -67,6 +68,12 @@ int main(int argc, char** argv)
     const double read = MedianMicros(runs, [&] {
         failures += ReadKept(file, kept.path.c_str(), &back) != KeptFound::Sound;
     });
+    // What the start adds: the folder found beside the settings (a file
+    // made and removed where they go), and the note of the last game read.
+    const std::string program = dir + "/REDAR.EXE";
+    const double folder = MedianMicros(runs, [&] { failures += RecoveryFolderFor(program.c_str()).empty(); });
+    std::vector<uint8_t> note;
+    const double last = MedianMicros(runs, [&] { failures += ReadWholeFile(SystemPath{dir + "/last"}, 79, &note); });
     RemoveFile(file);
     if (argc <= 2)
         rmdir(dir.c_str());
@@ -74,5 +81,7 @@ int main(int argc, char** argv)
     std::printf("  one write (made, written whole, flushed, moved into place): %.1f us\n", write);
     std::printf("  of it, the bytes made (checksum included):                  %.1f us\n", encode);
     std::printf("  read back and checked, as the offer reads it:               %.1f us\n", read);
+    std::printf("  at start: the folder beside the settings found:             %.1f us\n", folder);
+    std::printf("  at start: the note of the last game looked for (none):      %.1f us\n", last);
     return failures ? 1 : 0;
 }
