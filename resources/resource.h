@@ -124,6 +124,7 @@ enum ControlId : int {
 #undef REDAR_CONTROL_ENUM
 };
 
-// The main dialog's command for a game opened from outside the editor (the
-// command line, a second start, a drop): no control has it.
-enum CommandId : int { IDM_OPEN_GIVEN = 199 };
+// The main dialog's commands that no control has: a game opened from
+// outside the editor (the command line, a second start, a drop), and the
+// start's offer of the edits kept for the last game.
+enum CommandId : int { IDM_OFFER_KEPT = 198, IDM_OPEN_GIVEN = 199 };

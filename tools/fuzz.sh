@@ -9,8 +9,8 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-45}"
 build="${REDAR_FUZZ_BUILD:-$here/build-fuzz}"
-harnesses=(savegame equipment settings limits)
-declare -A maxlen=([savegame]=70000 [equipment]=24000 [settings]=600 [limits]=64)
+harnesses=(savegame equipment settings limits recovery)
+declare -A maxlen=([savegame]=70000 [equipment]=24000 [settings]=600 [limits]=64 [recovery]=70000)
 
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ -DREDAR_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null

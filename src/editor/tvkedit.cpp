@@ -8,6 +8,7 @@
 
 #include "editor/busy.h"
 #include "editor/commands.h"
+#include "editor/keep.h"
 #include "shell/eqplist.h"
 #include "editor/limits/limits.h"
 #include "editor/outside.h"
@@ -51,12 +52,22 @@ namespace {
 // The main window while it keeps the session from ending for the unsaved
 // edits. (hwndParent is set only once the whole run is over.)
 HWND g_blockingEnd = nullptr;
+// The main window the dialog runs over: the one that holds the session's end.
+HWND g_owner = nullptr;
 
 void Unblock()
 {
     if (g_blockingEnd)
         ShutdownBlockReasonDestroy(g_blockingEnd);
     g_blockingEnd = nullptr;
+}
+
+void BlockFor(HWND wnd)
+{
+    char reason[120];
+    std::snprintf(reason, sizeof reason, "Unsaved edits in %s", BaseName(szFileName));
+    ShutdownBlockReasonCreate(wnd, reason);
+    g_blockingEnd = wnd;
 }
 
 } // namespace
@@ -73,7 +84,16 @@ bool MayDiscard(HWND dlg)
     if (MessageBox(dlg, text, "Note", MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
         return false;
     Unblock();
+    DropKeptEdits();
     return true;
+}
+
+void HoldEndForEdits(bool pending)
+{
+    if (!pending)
+        Unblock();
+    else if (!g_blockingEnd && g_owner)
+        BlockFor(g_owner);
 }
 
 namespace {
@@ -81,6 +101,8 @@ namespace {
 // The dialog ends with its game: nothing is loaded any more.
 void EndEditor(HWND dlg)
 {
+    DropKeptEdits();
+    Unblock();
     FreeImage();
     LOAD = 0;
     hDlgEdit = nullptr;
@@ -157,6 +179,7 @@ const Command kCommands[] = {
     {IDC_VIEW, IDC_VIEW, kEqp, [](HWND d, WORD) { CmdView(d); }},
     {IDC_LOAD, IDC_LOAD, kAlways, [](HWND d, WORD) { CmdLoad(d); }},
     {IDM_OPEN_GIVEN, IDM_OPEN_GIVEN, kAlways, [](HWND d, WORD) { OpenWaitingGame(d); }},
+    {IDM_OFFER_KEPT, IDM_OFFER_KEPT, kAlways, [](HWND d, WORD) { OfferLastGame(d); }},
 };
 
 
@@ -192,11 +215,13 @@ void LoadAndShow(HWND dlg, const char* path)
     LOAD = 1;
     ++g_loads;
     Unblock();
+    OfferKeptEdits(dlg);
 }
 
 void EditsSaved()
 {
     Unblock();
+    DropKeptEdits();
 }
 
 int MayEndSession(HWND wnd, LPARAM lParam)
@@ -214,10 +239,7 @@ int MayEndSession(HWND wnd, LPARAM lParam)
     }
     // The edits and the dialog stay exactly as they are; the system tells
     // the player why the session does not end.
-    char reason[120];
-    std::snprintf(reason, sizeof reason, "Unsaved edits in %s", BaseName(szFileName));
-    ShutdownBlockReasonCreate(wnd, reason);
-    g_blockingEnd = wnd;
+    BlockFor(wnd);
     return 0;
 }
 
@@ -237,6 +259,7 @@ bool CloseEditor()
 
 int TvkEdit(HWND owner)
 {
+    g_owner = owner;
     return static_cast<int>(DialogBox(hInst, "Tarvok2", owner, TVKDLGPROC));
 }
 
@@ -262,8 +285,11 @@ INT_PTR CALLBACK TVKDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
             EnableWindow(GetDlgItem(dlg, id), EQP ? TRUE : FALSE);
         // A saved game dropped on the dialog is loaded as Load would.
         DragAcceptFiles(dlg, TRUE);
-        // A game handed over at start waits for the dialog to be up.
+        // A game handed over at start waits for the dialog to be up; without
+        // one, the edits kept for the last game are offered once it is.
         OfferWaitingGame();
+        if (!GameWaiting() && StartOfferDue())
+            PostMessage(dlg, WM_COMMAND, GET_WM_COMMAND_MPS(IDM_OFFER_KEPT, nullptr, 0));
         // The platform gives the focus to the first tab stop, the Prestige box.
         return TRUE;
     }
@@ -278,10 +304,19 @@ INT_PTR CALLBACK TVKDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
         CloseEditor();
         return TRUE;
     }
+    if (msg == WM_TIMER && wParam == kKeepTimer) {
+        KeepTimerTick(dlg);
+        return TRUE;
+    }
     if (msg != WM_COMMAND)
         return FALSE;
     const int id = GET_WM_COMMAND_ID(wParam, lParam);
     const WORD notify = GET_WM_COMMAND_CMD(wParam, lParam);
+    // A box's text changed, typed or shown.
+    if (notify == EN_CHANGE) {
+        EditsChanged(dlg);
+        return TRUE;
+    }
     for (const Command& c : kCommands) {
         if (id < c.first || id > c.last)
             continue;
@@ -291,6 +326,7 @@ INT_PTR CALLBACK TVKDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
             const AskingScope asking;
             c.run(dlg, notify);
         }
+        EditsChanged(dlg);
         return TRUE;
     }
     return FALSE;

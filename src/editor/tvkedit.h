@@ -24,6 +24,10 @@ int MayEndSession(HWND wnd, LPARAM lParam);
 bool CloseEditor();
 // Save has written the edits: nothing keeps the session from ending now.
 void EditsSaved();
+// While edits are unsaved (pending), the main window asks the system to
+// hold the session's end, with the reason "Unsaved edits in <file name>";
+// once none are, it withdraws that.
+void HoldEndForEdits(bool pending);
 INT_PTR CALLBACK TVKDLGPROC(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);
 // true when nothing unsaved is loaded, or the player agrees to discard it.
 bool MayDiscard(HWND dlg);

@@ -111,6 +111,10 @@ bool FactsAt(const SystemPath& path, FileFacts* facts);
 FileHandle OpenRegular(const SystemPath& path, FileFacts* facts = nullptr, OpenFailure* why = nullptr);
 bool ReplaceWhole(const SystemPath& path, const void* data, size_t size, WriteFailure* why = nullptr,
                   const char* like = nullptr);
+bool RemoveFile(const SystemPath& path);
+// Moves the file at from to the name to in one step, replacing a file of
+// that name; true when it stands there now.
+bool RenameFile(const SystemPath& from, const SystemPath& to);
 
 // The whole content of the regular file at path, as OpenRegular opens it, up
 // to limit bytes, with its facts in *facts when given; false when it cannot

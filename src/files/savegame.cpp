@@ -24,6 +24,10 @@ namespace {
 // The bytes the file held when it was last read or written; ImageModified
 // and DiskChanged compare against them.
 std::vector<uint8_t> g_onDisk;
+int64_t g_onDiskChanged = 0;
+// Restored edits that began from another game than the one on disk now:
+// Save asks before it overwrites it.
+bool g_askChanged = false;
 
 // Whether the last failed Save left the file neither old nor new.
 bool g_damaged = false;
@@ -254,6 +258,8 @@ int LoadPath(const char* path)
     Size = static_cast<uint16_t>(bytes.size());
     std::strcpy(szFileName, path);
     g_onDisk.swap(bytes);
+    g_onDiskChanged = facts.changed;
+    g_askChanged = false;
     g_damaged = false;
     g_partWay = false;
     if (LeftByUnfinishedSave())
@@ -325,6 +331,9 @@ int Save()
         return Fail(FileError::VerifyFailed);
     }
     g_onDisk.assign(DStr, DStr + Size);
+    if (FileFacts now; FactsAt(szFileName, &now))
+        g_onDiskChanged = now.changed;
+    g_askChanged = false;
     g_partWay = false;
     if (!g_unfinished.count(szFileName))
         RemoveFile(BackupNoteName().c_str());
@@ -378,7 +387,7 @@ SaveOutcome SaveOver(const SaveAsk& ask)
     std::vector<uint8_t> now;
     const Look look = LookAt(szFileName, &now);
     if (look != Look::Gone) {
-        if (look != Look::Read || now != g_onDisk) {
+        if (look != Look::Read || now != g_onDisk || g_askChanged) {
             // After a Save that failed part way the difference may be the
             // editor's own bytes: that is said, and they are never kept.
             const bool newer = !g_partWay;
@@ -413,6 +422,8 @@ void FreeImage()
     Size = 0;
     szFileName[0] = 0;
     g_onDisk.clear();
+    g_onDiskChanged = 0;
+    g_askChanged = false;
     g_damaged = false;
     g_partWay = false;
     g_copies.clear();
@@ -437,4 +448,23 @@ int ImageModified()
     if (!DStr)
         return 0;
     return g_onDisk.size() != Size || std::memcmp(g_onDisk.data(), DStr, Size) != 0;
+}
+
+const std::vector<uint8_t>& KnownContent()
+{
+    return g_onDisk;
+}
+
+int64_t KnownChangeTime()
+{
+    return g_onDiskChanged;
+}
+
+bool AdoptKeptImage(const std::vector<uint8_t>& image, bool changedOnDisk)
+{
+    if (!DStr || image.size() != Size)
+        return false;
+    std::memcpy(DStr, image.data(), Size);
+    g_askChanged = changedOnDisk;
+    return true;
 }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 // The unit table lies 24005 bytes before the end of the file, so a saved game
 // is at least that long; Size is a 16-bit length, so at most 65535 bytes.
@@ -185,3 +186,16 @@ int8_t GetScenario();
 
 // 1 when the image differs from what was last read from or written to the file.
 int ImageModified();
+
+// ---- edits kept on disk and put back -------------------------------------
+
+// What the file held when last read or written, and its change time then.
+const std::vector<uint8_t>& KnownContent();
+int64_t KnownChangeTime();
+// Puts image (of the loaded game's length) in place of the image: edits
+// kept on disk, restored over the game just loaded. With changedOnDisk
+// (the game is no longer the one those edits began from), the next Save
+// asks as for a game another program changed (ChangedOnDisk), however
+// the file compares. false, and nothing changed, for an image of another
+// length.
+bool AdoptKeptImage(const std::vector<uint8_t>& image, bool changedOnDisk);

@@ -276,6 +276,27 @@ int SaveIni(IniWrite* result)
     return SaveIniFor(self.name.c_str(), result);
 }
 
+SystemPath RecoveryFolderFor(const char* programPath)
+{
+    const Places places = PlacesOf(programPath);
+    if (!places.keeps)
+        return SystemPath{};
+    const SystemPath& ini = !places.installed && places.besideWritable ? places.beside : places.player;
+    if (ini.empty())
+        return SystemPath{};
+    // Beside redar.ini: its folder, which ends in its separator.
+    const std::string folder = ini.name.substr(0, ini.name.size() - std::strlen("redar.ini"));
+    if (folder.empty())
+        return SystemPath{};
+    return SystemPath{folder + "recovery" + folder.back()};
+}
+
+SystemPath RecoveryFolder()
+{
+    const SystemPath self = ProgramFile();
+    return self.empty() ? SystemPath{} : RecoveryFolderFor(self.name.c_str());
+}
+
 void DefMax()
 {
     static const char* const kDefaults[6] = {"599", "15", "255", "255", "8", "50"};

@@ -53,6 +53,14 @@ int SaveIni(IniWrite* result = nullptr);
 // The same for a given program file (its name as the system has it),
 // whatever was read or accepted.
 int SaveIniFor(const char* programPath, IniWrite* result = nullptr);
+// The folder where the edits no Save has written are kept, with its
+// separator at the end: "recovery" in the folder the settings are written
+// to (the program folder of a portable program that takes files there,
+// the player's folder otherwise). Empty for a program that keeps no
+// settings (not named REDAR.EXE), or when no such place can be told.
+SystemPath RecoveryFolderFor(const char* programPath);
+// The same for the running program.
+SystemPath RecoveryFolder();
 // The default Max entries: 599 15 255 255 8 50, all flags 1.
 void DefMax();
 // Empties both paths, all values and flags (the state at program start):

@@ -3,6 +3,7 @@
 #include "shell/app.h"
 
 #include "editor/limits/limits.h"
+#include "editor/keep.h"
 #include "editor/outside.h"
 #include "editor/state.h"
 #include "editor/tvkedit.h"
@@ -123,6 +124,8 @@ LRESULT CALLBACK WNDPROC(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
         if (!LoadEQP(szEqpName))
             EQP = UnableDlg(wnd);
         InitCoordLim();
+        // Edits no Save has written are kept beside the settings.
+        KeepEditsIn(RecoveryFolder());
         TvkEdit(wnd);
         // A game handed over while Exit's question was up came after the
         // player had chosen to leave, before the answer: the editor opens
@@ -143,6 +146,9 @@ LRESULT CALLBACK WNDPROC(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
         // are written as at Exit, and the program ends before the system
         // ends it. (No message: nobody is there to read it.)
         if (wParam) {
+            // What the editor would keep of the edits a moment later is
+            // kept now: they are offered at the next start.
+            FlushKeptEdits();
             SaveIni();
             FreeImage();
             ExitProcess(0);

@@ -791,6 +791,21 @@ struct World {
     gen::GameOptions offMap;
 };
 
+// The files of kept edits in the program folder's "recovery" folder: their names.
+std::vector<std::string> KeptFiles(const World& w, const char* pattern = "*.kept")
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    const HANDLE h = FindFirstFileA((w.dir + "\\recovery\\" + pattern).c_str(), &found);
+    if (h == INVALID_HANDLE_VALUE)
+        return names;
+    do
+        names.push_back(w.dir + "\\recovery\\" + found.cFileName);
+    while (FindNextFileA(h, &found));
+    FindClose(h);
+    return names;
+}
+
 // Starts the editor of w, with the game on its command line when one is
 // given, and waits for its first window of that caption.
 HWND StartEditor(Program& prog, const World& w, const std::wstring& caption, const std::wstring& game = std::wstring())
@@ -832,6 +847,10 @@ World Prepare(const std::string& redar, const std::string& workdir)
     DeleteFileA(w.ini.c_str());
     if (GetFileAttributesA(w.ini.c_str()) != INVALID_FILE_ATTRIBUTES)
         Fail("cannot remove " + w.ini + " of an earlier run");
+    // Nor edits an earlier run kept.
+    for (const char* pattern : {"*.kept", "*.bad", "last"})
+        for (const std::string& f : KeptFiles(w, pattern))
+            DeleteFileA(f.c_str());
     if (!CopyFileA(WindowsPath(redar).c_str(), w.exe.c_str(), FALSE))
         Fail("cannot copy " + WindowsPath(redar) + " to " + w.exe);
 
@@ -1698,6 +1717,53 @@ void SessionKeptForEdits(const Program& prog, const Dialog& main, const World& w
         CheckEq("the reason after the edit is undone", *reason, std::wstring());
     SendToAll(prog.Pid(), WM_ENDSESSION, FALSE, ENDSESSION_LOGOFF);
     Check(prog.Running() && IsWindowVisible(main.hwnd()), "the editor closed on a session end that did not come");
+    End();
+}
+
+// 13b. The editor ended from outside (TerminateProcess) a moment after an
+// edit: the edit was kept on disk; started again, the editor offers it
+// ("Note", Yes the default), shows it after Yes as an unsaved edit, with
+// the game on disk as it was; Exit asks, and Yes takes the kept file away.
+void KilledAndRestored(const World& w)
+{
+    Begin("killed and restored");
+    const gen::Bytes before = gen::ReadFile(w.game);
+    const std::wstring caption = W(w.typical.title) + L" - Axis";
+    std::wstring typed;
+    {
+        Program prog;
+        const Dialog main(StartEditor(prog, w, caption, W(w.game)));
+        typed = main.text(IDC_FUEL) == L"33" ? L"34" : L"33";
+        main.type(IDC_FUEL, typed);
+        // Kept about a second after the edit: waited for, not slept.
+        if (!WaitUntil([&] { return !KeptFiles(w).empty(); }, kWaitMs))
+            Fail("no edits were kept in " + w.dir + "\\recovery; " + prog.Shown());
+        prog.Kill();
+        Check(!prog.Running(), "the editor did not end when it was terminated");
+    }
+    Check(KeptFiles(w).size() == 1, "not one file of kept edits after the end");
+    Program again;
+    StartEditor(again, w, L"Axis");
+    const Message m = ReadMessage(again.Wait(L"Note"));
+    const std::wstring head = W(w.game) + L"\nhas edits that were kept on ";
+    const std::wstring tail = L" and never saved.\n\nRestore them?";
+    Check(m.text.compare(0, head.size(), head) == 0 && m.text.size() > head.size() + tail.size()
+              && m.text.compare(m.text.size() - tail.size(), tail.size(), tail) == 0,
+          "the question reads " + Q(m.text));
+    CheckEq("the buttons of the question", m.buttons, std::vector<std::wstring>{L"Yes", L"No"});
+    CheckEq("the default button of the question", static_cast<long>(m.defaultId), static_cast<long>(IDYES));
+    Answer(again, m, IDYES);
+    const Dialog restored(again.Wait(caption));
+    CheckEq("the Fuel box after Yes", restored.text(IDC_FUEL), typed);
+    CheckFile("the game on disk before Save", w.game, before);
+    PostMessageW(GetDlgItem(restored.hwnd(), IDOK), BM_CLICK, 0, 0);
+    const Message asked = ReadMessage(again.Wait(L"Note"));
+    Check(asked.text.find(L"has changes that are not saved.") != std::wstring::npos,
+          "Exit asks " + Q(asked.text));
+    Answer(again, asked, IDYES);
+    CheckEq("the exit code", again.WaitEnd(kWaitMs), 0L);
+    Check(KeptFiles(w).empty(), "the kept edits stayed after they were discarded");
+    CheckFile("the game on disk after Exit", w.game, before);
     End();
 }
 
@@ -2634,7 +2700,7 @@ int main(int argc, char** argv)
                                             "information", "keyboard and screen readers", "view statistics", "options",      "inside the editor", "save edits",
                                             "file in use", "session end kept for edits",
                                             "second start", "exit",           "settings file",
-                                            "session ends", "settings not written", "without the catalogue", "accented folders",
+                                            "session ends", "killed and restored", "settings not written", "without the catalogue", "accented folders",
                                             "game on the command line", "accented save and load",
                                             "second start with a game", "dropped game", "accented settings",
                                             "closed from outside", "closes of the dialog",
@@ -2667,6 +2733,7 @@ int main(int argc, char** argv)
         SecondStart(prog, main, w);
         ExitAndSettings(prog, main, w);
         SessionEnds(w);
+        KilledAndRestored(w);
         SettingsNotWritten(w);
         WithoutCatalogue(w);
         const Outside o = PrepareOutside(w);

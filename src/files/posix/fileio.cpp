@@ -258,6 +258,16 @@ bool RemoveFile(const char* path)
     return native.c_str() && (unlink(native.c_str()) == 0 || errno == ENOENT);
 }
 
+bool RemoveFile(const SystemPath& path)
+{
+    return !path.empty() && (unlink(path.name.c_str()) == 0 || errno == ENOENT);
+}
+
+bool RenameFile(const SystemPath& from, const SystemPath& to)
+{
+    return !from.empty() && !to.empty() && rename(from.name.c_str(), to.name.c_str()) == 0;
+}
+
 bool CanMakeFileBeside(const SystemPath& path, WriteFailure* why)
 {
     WriteFailure failure = WriteFailure::None;

@@ -402,6 +402,22 @@ bool RemoveFile(const char* path)
     return err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND;
 }
 
+bool RemoveFile(const SystemPath& path)
+{
+    if (path.empty())
+        return false;
+    if (DeleteFileW(Wide(path).c_str()))
+        return true;
+    const DWORD err = GetLastError();
+    return err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND;
+}
+
+bool RenameFile(const SystemPath& from, const SystemPath& to)
+{
+    return !from.empty() && !to.empty()
+           && MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+}
+
 bool CanMakeFileBeside(const SystemPath& path, WriteFailure* why)
 {
     // A temporary file of ReplaceWhole's kind, which the system takes away

@@ -380,6 +380,9 @@ void Dialog::build(const DlgTemplate& templ, QSize base)
             e->setReadOnly(c.readOnly);
             if (c.readOnly)
                 DrawAsReadOnly(e);
+            // As an edit control tells its dialog of every change of its
+            // text, typed or set by the program.
+            connect(e, &QLineEdit::textChanged, this, [this, id] { command(id, EN_CHANGE); });
             w = e;
             break;
         }

@@ -23,6 +23,7 @@ using LPARAM = intptr_t;
 using LRESULT = intptr_t;
 using ULONG_PTR = uintptr_t;
 using DWORD_PTR = uintptr_t;
+using UINT_PTR = uintptr_t;
 
 #ifndef TRUE
 #define TRUE 1
@@ -58,6 +59,7 @@ enum : UINT {
     WM_COPYDATA = 0x004A,
     WM_INITDIALOG = 0x0110,
     WM_COMMAND = 0x0111,
+    WM_TIMER = 0x0113,
     WM_DROPFILES = 0x0233,
 };
 
@@ -78,7 +80,7 @@ enum : UINT {
 };
 constexpr LRESULT LB_ERR = -1;
 
-enum : WORD { BN_CLICKED = 0, LBN_SELCHANGE = 1, LBN_DBLCLK = 2 };
+enum : WORD { BN_CLICKED = 0, LBN_SELCHANGE = 1, LBN_DBLCLK = 2, EN_CHANGE = 0x0300 };
 
 enum : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
 
@@ -285,6 +287,19 @@ void PostQuitMessage(int code);
 void Sleep(DWORD ms);
 // Ends the program at once with code (only at the end of a desktop session).
 [[noreturn]] void ExitProcess(UINT code);
+
+// ---- timers -----------------------------------------------------------------
+
+// Called at each tick in place of WM_TIMER when given to SetTimer.
+using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
+// Every elapse ms, until KillTimer, the window's procedure gets WM_TIMER
+// with id in wParam (from the event loop, as a posted message comes; a
+// dialog's modal loop and a message box's deliver it too). A timer of the
+// same window and id is set anew: its time starts again. id, or 0 when no
+// window is given (timers without a window are not kept here).
+UINT_PTR SetTimer(HWND wnd, UINT_PTR id, UINT elapse, TIMERPROC proc);
+// Stops the timer; FALSE when the window has no timer of that id.
+BOOL KillTimer(HWND wnd, UINT_PTR id);
 
 // ---- the end of the desktop session -----------------------------------------
 
