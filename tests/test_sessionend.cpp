@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "files/recovery.h"
 #include "mainfixture.h"
 #include "platform/qt/cmdline.h"
 #include "platform/qt/instance.h"
@@ -155,6 +156,13 @@ Install MakeInstall()
     return in;
 }
 
+// The file that keeps the edits of the game at path for the copy in.
+SystemPath KeptFileIn(const Install& in, const QString& path)
+{
+    const SystemPath folder = RecoveryFolderFor(qPrintable(in.prog + "/REDAR.EXE"));
+    return SystemPath{folder.name + KeptFileName(qPrintable(path))};
+}
+
 // Starts the copy with script and the environment env, as a desktop starts
 // a program: none of the signals ignored, whatever this test was started
 // with, except the signal ignored (as nohup ignores SIGHUP). The running
@@ -278,6 +286,19 @@ private slots:
         QCOMPARE(QDir::cleanPath(QString::fromLocal8Bit(szDirName)), in.root);
         ClearSettings();
         QVERIFY(testenv::readFile(in.game) == game);
+
+        // The edit was typed just before the signal, sooner than the keeping
+        // would have written it by itself: the end wrote it, and a later run
+        // finds it. (Load's chooser was brought up without an edit.)
+        KeptEdits kept;
+        const SystemPath keptFile = KeptFileIn(in, in.game);
+        if (state == "chooser") {
+            QCOMPARE(ReadKept(keptFile, qPrintable(in.game), &kept), KeptFound::None);
+        } else {
+            QCOMPARE(ReadKept(keptFile, qPrintable(in.game), &kept), KeptFound::Sound);
+            QCOMPARE(QString::fromStdString(kept.boxes[IDC_FUEL - IDC_EXPERIENCE]), QString("33"));
+            QCOMPARE(kept.image.size(), game.size());
+        }
     }
 
     // A signal ignored when the editor was started (SIGHUP under nohup, a
