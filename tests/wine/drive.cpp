@@ -1767,6 +1767,44 @@ void KilledAndRestored(const World& w)
     End();
 }
 
+// 13c. The session ends all the same a moment after an edit (the player
+// chose "Restart anyway", or the system forced it): WM_ENDSESSION comes
+// sooner than the edit would have been kept by itself. The editor writes it
+// before it ends with 0; started again, it offers it, and No discards it
+// (the game is then not loaded: the start offers, it does not open).
+void ForcedEndKeepsTheEdit(const World& w)
+{
+    Begin("forced session end");
+    const gen::Bytes before = gen::ReadFile(w.game);
+    const std::wstring caption = W(w.typical.title) + L" - Axis";
+    {
+        Program prog;
+        const Dialog main(StartEditor(prog, w, caption, W(w.game)));
+        const std::wstring typed = main.text(IDC_AMMO) == L"7" ? L"8" : L"7";
+        main.type(IDC_AMMO, typed);
+        Check(KeptFiles(w).empty(), "the edit was kept before the session ended");
+        for (const auto& answer : SendToAll(prog.Pid(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF))
+            if (answer.second == 0)
+                std::printf("note: a window refused the session end, as it should with an unsaved edit\n");
+        SendToAll(prog.Pid(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+        CheckEq("the exit code at the forced end", prog.WaitEnd(kWaitMs), 0L);
+    }
+    CheckEq("files of kept edits after the forced end", static_cast<long>(KeptFiles(w).size()), 1L);
+    CheckFile("the game on disk after the forced end", w.game, before);
+    Program again;
+    StartEditor(again, w, L"Axis");
+    const Message m = ReadMessage(again.Wait(L"Note"));
+    Check(m.text.find(L"Restore them?") != std::wstring::npos, "the start asks " + Q(m.text));
+    Answer(again, m, IDNO);
+    // No: nothing is loaded, and the kept edits are gone.
+    const Dialog shown(again.Wait(L"Axis"));
+    Check(KeptFiles(w).empty(), "the kept edits stayed after No");
+    PostMessageW(GetDlgItem(shown.hwnd(), IDOK), BM_CLICK, 0, 0);
+    CheckEq("the exit code", again.WaitEnd(kWaitMs), 0L);
+    CheckFile("the game on disk after Exit", w.game, before);
+    End();
+}
+
 // 13. Started again with nothing unsaved, the session ends: every window
 // agrees, and at WM_ENDSESSION the editor writes its settings, as Exit does,
 // and ends with 0.
@@ -2700,7 +2738,7 @@ int main(int argc, char** argv)
                                             "information", "keyboard and screen readers", "view statistics", "options",      "inside the editor", "save edits",
                                             "file in use", "session end kept for edits",
                                             "second start", "exit",           "settings file",
-                                            "session ends", "killed and restored", "settings not written", "without the catalogue", "accented folders",
+                                            "session ends", "killed and restored", "forced session end", "settings not written", "without the catalogue", "accented folders",
                                             "game on the command line", "accented save and load",
                                             "second start with a game", "dropped game", "accented settings",
                                             "closed from outside", "closes of the dialog",
@@ -2734,6 +2772,7 @@ int main(int argc, char** argv)
         ExitAndSettings(prog, main, w);
         SessionEnds(w);
         KilledAndRestored(w);
+        ForcedEndKeepsTheEdit(w);
         SettingsNotWritten(w);
         WithoutCatalogue(w);
         const Outside o = PrepareOutside(w);
