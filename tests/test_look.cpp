@@ -159,17 +159,25 @@ QString RunDialog(const QString& templ, const std::function<void(Player&)>& scri
         });
 }
 
-// Whether the window it watches has been minimised.
-class MinimiseSeen : public QObject {
+// Whether the window manager has taken the window it watches off the
+// screen: the X window unmapped, as a window manager unmaps a window it
+// makes iconic (Qt tells the window it is no longer exposed). Watched so,
+// not through the window's minimised state: a window manager minimises a
+// dialog together with the windows it is transient for and restores them
+// together too, so the program's restore of its owner can bring the dialog
+// back before Qt has read the dialog's own WM_STATE, which Qt reads when it
+// takes in the change, not as it was when the change came. The unmap is
+// an event of its own and reaches the window however late it is taken in.
+class TakenOffScreen : public QObject {
 public:
-    explicit MinimiseSeen(QWidget* w) : QObject(w) { w->installEventFilter(this); }
-    bool minimised = false;
+    explicit TakenOffScreen(QWindow* w) : QObject(w) { w->installEventFilter(this); }
+    bool taken = false;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::WindowStateChange && static_cast<QWidget*>(watched)->isMinimized())
-            minimised = true;
+        if (event->type() == QEvent::Expose && !static_cast<QWindow*>(watched)->isExposed())
+            taken = true;
         return QObject::eventFilter(watched, event);
     }
 };
@@ -236,11 +244,11 @@ void ComesBackUnderWindowManager(Player& p, WId window, WId owner)
     PCHECK(p, XPropertyComes(window, "_NET_WM_ALLOWED_ACTIONS", QStringLiteral("_NET_WM_ACTION_MOVE")));
     if (!XProperty(window, "_NET_WM_ALLOWED_ACTIONS").contains(QStringLiteral("MINIMIZE")))
         return;
-    auto* seen = mf::OnGui(p, [] { return new MinimiseSeen(QApplication::activeModalWidget()); });
+    auto* seen = mf::OnGui(p, [] { return new TakenOffScreen(QApplication::activeModalWidget()->windowHandle()); });
     QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), QString::number(window)});
     const bool minimised = [&] {
         for (int i = 0; i < 500; ++i) {
-            if (mf::OnGui(p, [&] { return seen->minimised; }))
+            if (mf::OnGui(p, [&] { return seen->taken; }))
                 return true;
             QThread::msleep(20);
         }

@@ -14,7 +14,11 @@
 #                                removed then, with --remove)
 start_xvfb() {
   local folder="$1" screen="${2:-1280x1024x24}"
-  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$folder/display" 2>"$folder/xvfb.log" &
+  # -noreset: by default the server starts over whenever its last client
+  # leaves, and drops a client that connects meanwhile: a script's first
+  # short-lived client (a check with xprop) could so take down a window
+  # manager or a program starting beside it.
+  Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$folder/display" 2>"$folder/xvfb.log" &
   xvfb=$!
   for _ in $(seq 100); do
     [ -s "$folder/display" ] && break

@@ -3,7 +3,7 @@
 # Openbox, which offers minimise on every window whatever it asks for, or
 # with Xfwm4, which follows what the windows ask for.
 #   run.sh openbox|xfwm4 PATH/test_look
-# Needs xvfb, dbus, openbox, xfwm4, x11-utils (xprop) and xdotool
+# Needs xvfb, dbus (dbus-send), openbox, xfwm4, x11-utils (xprop) and xdotool
 # (tools/deps.sh).
 set -euo pipefail
 # shellcheck source=../../tools/headless.sh
@@ -13,7 +13,7 @@ if [ "${1:-}" != "--in-session" ]; then
   [ $# -eq 2 ] || { echo "usage: run.sh openbox|xfwm4 test_look" >&2; exit 2; }
   case "$1" in openbox | xfwm4) ;; *) echo "run.sh: no window manager $1" >&2; exit 2 ;; esac
   test="$(realpath "$2")"
-  for tool in Xvfb dbus-run-session "$1" xprop xdotool; do
+  for tool in Xvfb dbus-run-session dbus-send "$1" xprop xdotool; do
     command -v "$tool" >/dev/null || { echo "run.sh: $tool is missing (bash tools/deps.sh)" >&2; exit 1; }
   done
   work="$(mktemp -d /tmp/redar-wm.XXXXXX)"
@@ -42,6 +42,20 @@ stop_wm() {
   if [ -n "$wm" ]; then
     kill "$wm" 2>/dev/null || true
     wait "$wm" 2>/dev/null || true
+  fi
+  # Xfwm4's settings service, started on this session's bus, writes its
+  # files under $work when the bus goes away: ended here, and waited for,
+  # so that it is not still writing there while the folder is removed.
+  local settings
+  settings="$(dbus-send --session --print-reply=literal --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.GetConnectionUnixProcessID string:org.xfce.Xfconf 2>/dev/null | awk '{print $2}')" || true
+  if [ -n "$settings" ]; then
+    kill "$settings" 2>/dev/null || true
+    for _ in $(seq 100); do
+      # Gone, or ended and waiting for its parent to take its status.
+      case "$(awk '{print $3}' "/proc/$settings/stat" 2>/dev/null)" in "" | Z | X) break ;; esac
+      sleep 0.05
+    done
   fi
 }
 trap stop_wm EXIT
