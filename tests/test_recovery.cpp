@@ -20,6 +20,7 @@
 #include "editor/keep.h"
 #include "files/recovery.h"
 #include "mainfixture.h"
+#include "programcopy.h"
 #include "platform/qt/cmdline.h"
 #include "platform/qt/instance.h"
 #include "platform/qt/session.h"
@@ -214,23 +215,11 @@ int PlayScript(QApplication& app, int argc, char** argv)
         std::fprintf(stderr, "SCRIPT FAILED: no script \"%s\"\n", qPrintable(name));
         return 99;
     }
-    int code = -1;
-    const QString err = mf::Run([&] {
-        const std::string cmdLine = CommandLineOf(argc, argv);
-        HINSTANCE prev = StartInstanceGuard();
-        code = WINMAIN(&app, prev, cmdLine.c_str(), 1);
-    }, script);
-    if (!err.isEmpty()) {
-        std::fprintf(stderr, "SCRIPT FAILED: %s\n", qPrintable(err));
-        return 99;
-    }
-    return code;
+    return mf::RunAsTheProgram(app, argc, argv, script);
 }
 
-struct Install {
-    QString root;  // the game, the catalogue, the ready file
-    QString prog;  // the program's folder and the current directory
-    QString game;
+// The copy of the program, and the file that keeps the edits of its game.
+struct Install : mf::ProgramCopy {
     QString kept() const
     {
         return prog + "/recovery/" + QString::fromStdString(KeptFileName(mf::Local(game).c_str()));
@@ -239,20 +228,7 @@ struct Install {
 
 Install MakeInstall()
 {
-    testenv::resetProgram();
-    Install in;
-    in.root = testenv::freshDir();
-    in.prog = in.root + "/prog";
-    QDir().mkpath(in.prog);
-    const QString eqp = testenv::writeFile(in.root, "ZEVOZIDI.EQP", gen::MakeEquipment(gen::EqpOptions{}));
-    in.game = testenv::writeFile(in.root, "game.sv1", gen::MakeGame(mf::Game()));
-    QFile::copy(QCoreApplication::applicationFilePath(), in.prog + "/REDAR.EXE");
-    ClearSettings();
-    std::snprintf(szEqpName, sizeof szEqpName, "%s", qPrintable(eqp));
-    DefMax();
-    SaveIniFor(qPrintable(in.prog + "/REDAR.EXE"));
-    ClearSettings();
-    return in;
+    return Install{mf::MakeProgramCopy()};
 }
 
 void Start(QProcess& proc, const Install& in, const QString& script, const QStringList& args = {})
@@ -451,11 +427,11 @@ private slots:
                 p.click(IDOK);
                 return;
             }
-            p.click(how == "exit-yes" ? IDOK : IDC_LOAD);
+            p.click(how == "exit-yes" ? int(IDOK) : int(IDC_LOAD));
             p.waitMessage();
             p.answer("No");
             PCHECK(p, QFile::exists(KeptFile(w.game)));
-            p.click(how == "exit-yes" ? IDOK : IDC_LOAD);
+            p.click(how == "exit-yes" ? int(IDOK) : int(IDC_LOAD));
             p.waitMessage();
             p.answer("Yes");
             if (how == "load-yes") {
@@ -683,7 +659,8 @@ private slots:
         QProcess running;
         Start(running, in, "edit", {in.game});
         QVERIFY(running.waitForStarted(20000));
-        QTest::qWaitFor([&] { return QFile::exists(in.kept()) || running.state() != QProcess::Running; }, 30000);
+        // Kept about a second after the edit: waited for, not slept.
+        (void)QTest::qWaitFor([&] { return QFile::exists(in.kept()) || running.state() != QProcess::Running; }, 30000);
         QVERIFY2(running.state() == QProcess::Running,
                  qPrintable(QString("ended with %1: %2").arg(running.exitCode()).arg(QString::fromLocal8Bit(running.readAllStandardError()))));
         QVERIFY2(QFile::exists(in.kept()), "no edits kept within 30 s");

@@ -20,6 +20,7 @@
 
 #include "files/recovery.h"
 #include "mainfixture.h"
+#include "programcopy.h"
 #include "platform/qt/cmdline.h"
 #include "platform/qt/instance.h"
 #include "settings/settings.h"
@@ -115,45 +116,18 @@ int PlayScript(QApplication& app, int argc, char** argv)
 {
     if (Env("SESSIONEND_SCRIPT") == "layer")
         return PlayLayer(app);
-    int code = -1;
-    const QString err = Player::play([&] {
-        const std::string cmdLine = CommandLineOf(argc, argv);
-        HINSTANCE prev = StartInstanceGuard();
-        code = WINMAIN(&app, prev, cmdLine.c_str(), 1);
-    }, [](Player& p) { Edited(p); p.waitClosed(); }, 200000);
-    if (!err.isEmpty()) {
-        std::fprintf(stderr, "SCRIPT FAILED: %s\n", qPrintable(err));
-        return 99;
-    }
+    const int code = mf::RunAsTheProgram(app, argc, argv, Edited, 200000);
     // Ended by the script's own end, not by a signal.
     return code == 0 ? 4 : code;
 }
 
 // ---- the test's side -----------------------------------------------------------
 
-struct Install {
-    QString root;  // the catalogue, the game, the files the copy tells by
-    QString prog;  // the program's folder and the current one
-    QString game;
-    QString ini() const { return prog + "/redar.ini"; }
-};
+using Install = mf::ProgramCopy;
 
 Install MakeInstall()
 {
-    testenv::resetProgram();
-    Install in;
-    in.root = testenv::freshDir();
-    in.prog = in.root + "/prog";
-    QDir().mkpath(in.prog);
-    const QString eqp = testenv::writeFile(in.root, "ZEVOZIDI.EQP", gen::MakeEquipment(gen::EqpOptions{}));
-    in.game = testenv::writeFile(in.root, "game.sv1", gen::MakeGame(mf::Game()));
-    QFile::copy(QCoreApplication::applicationFilePath(), in.prog + "/REDAR.EXE");
-    ClearSettings();
-    std::snprintf(szEqpName, sizeof szEqpName, "%s", qPrintable(eqp));
-    DefMax();
-    SaveIniFor(qPrintable(in.prog + "/REDAR.EXE"));
-    ClearSettings();
-    return in;
+    return mf::MakeProgramCopy();
 }
 
 // The file that keeps the edits of the game at path for the copy in.

@@ -28,6 +28,7 @@
 #include <unistd.h>
 
 #include "mainfixture.h"
+#include "programcopy.h"
 #include "text/cp1252.h"
 #include "platform/qt/cmdline.h"
 #include "platform/qt/instance.h"
@@ -310,18 +311,8 @@ int PlayScript(QApplication& app, int argc, char** argv)
             p.expectMessage("Error", Env("STARTUP_INI_ERROR"));
         };
     }
-    int code = -1;
     // As the program's main() starts it.
-    const QString err = mf::Run([&] {
-        const std::string cmdLine = CommandLineOf(argc, argv);
-        HINSTANCE prev = StartInstanceGuard();
-        code = WINMAIN(&app, prev, cmdLine.c_str(), 1);
-    }, script);
-    if (!err.isEmpty()) {
-        std::fprintf(stderr, "SCRIPT FAILED: %s\n", qPrintable(err));
-        return 99;
-    }
-    return code;
+    return mf::RunAsTheProgram(app, argc, argv, script);
 }
 
 // ---- the parent side ---------------------------------------------------
