@@ -4,6 +4,7 @@
 #include "system/program.h"
 
 #include <climits>
+#include <optional>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -206,17 +207,12 @@ bool Write(const SystemPath& target, const std::string& data, IniWrite* result)
     return false;
 }
 
-} // namespace
+// Where the running program found its settings place at the start (LoadIni):
+// the kept edits go beside it without the folders being looked at again.
+std::optional<Places> g_startPlaces;
 
-int LoadIni()
+int LoadFrom(const Places& places)
 {
-    const SystemPath self = ProgramFile();
-    return LoadIniFor(self.empty() ? nullptr : self.name.c_str());
-}
-
-int LoadIniFor(const char* programPath)
-{
-    const Places places = PlacesOf(programPath);
     // A portable program folder that takes files: from the current folder,
     // as ever.
     if (!places.keeps || (!places.installed && places.besideWritable))
@@ -226,6 +222,21 @@ int LoadIniFor(const char* programPath)
     // A copy prepared in a program folder that cannot be written (a
     // read-only medium): read there, written to the player's folder.
     return places.installed ? 0 : Read(places.beside);
+}
+
+} // namespace
+
+int LoadIni()
+{
+    const SystemPath self = ProgramFile();
+    const Places places = PlacesOf(self.empty() ? nullptr : self.name.c_str());
+    g_startPlaces = places;
+    return LoadFrom(places);
+}
+
+int LoadIniFor(const char* programPath)
+{
+    return LoadFrom(PlacesOf(programPath));
 }
 
 int LoadIniFrom(const char* path)
@@ -276,9 +287,10 @@ int SaveIni(IniWrite* result)
     return SaveIniFor(self.name.c_str(), result);
 }
 
-SystemPath RecoveryFolderFor(const char* programPath)
+namespace {
+
+SystemPath RecoveryFolderOf(const Places& places)
 {
-    const Places places = PlacesOf(programPath);
     if (!places.keeps)
         return SystemPath{};
     const SystemPath& ini = !places.installed && places.besideWritable ? places.beside : places.player;
@@ -291,8 +303,17 @@ SystemPath RecoveryFolderFor(const char* programPath)
     return SystemPath{folder + "recovery" + folder.back()};
 }
 
+} // namespace
+
+SystemPath RecoveryFolderFor(const char* programPath)
+{
+    return RecoveryFolderOf(PlacesOf(programPath));
+}
+
 SystemPath RecoveryFolder()
 {
+    if (g_startPlaces)
+        return RecoveryFolderOf(*g_startPlaces);
     const SystemPath self = ProgramFile();
     return self.empty() ? SystemPath{} : RecoveryFolderFor(self.name.c_str());
 }
