@@ -51,16 +51,10 @@ SystemPath LastNote()
     return SystemPath{g.folder.name + "last"};
 }
 
-// A text of the program holding only what it may show of name.
-std::string Shown(const SystemPath& file)
-{
-    return PathText(file);
-}
-
 void TellNotKept(HWND dlg, const SystemPath& file, WriteFailure why)
 {
     const AskingScope asking;
-    const std::string text = "Cannot keep the edits in\n" + Shown(file) + ":\n" + WriteFailureText(why)
+    const std::string text = "Cannot keep the edits in\n" + PathText(file) + ":\n" + WriteFailureText(why)
                              + "\n\nEditing goes on; until Save the edits are only in the editor.";
     MessageBox(dlg, text.c_str(), "Error", MB_OK | MB_ICONEXCLAMATION);
 }
@@ -123,8 +117,8 @@ void SetAside(HWND dlg, const char* game, const SystemPath& file, const char* wh
     const SystemPath aside{file.name + ".bad"};
     const bool moved = RenameFile(file, aside);
     std::string text = std::string("The edits kept for\n") + game + "\ncannot be restored: " + why + "\n\n";
-    text += moved ? "The file that held them is set aside as\n" + Shown(aside) + "."
-                  : "The file that holds them,\n" + Shown(file) + ",\ncannot be set aside.";
+    text += moved ? "The file that held them is set aside as\n" + PathText(aside) + "."
+                  : "The file that holds them,\n" + PathText(file) + ",\ncannot be set aside.";
     MessageBox(dlg, text.c_str(), "Error", MB_OK | MB_ICONEXCLAMATION);
 }
 

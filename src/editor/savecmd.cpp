@@ -117,7 +117,7 @@ void CmdSave(HWND dlg)
     if (done == SaveOutcome::Failed)
         TellSaveFailed(dlg);
     else if (done == SaveOutcome::Saved)
-        EditsSaved();
+        EditsGone();
 }
 
 void CmdSwitch(HWND dlg)

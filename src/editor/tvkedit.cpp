@@ -83,8 +83,7 @@ bool MayDiscard(HWND dlg)
                   szFileName);
     if (MessageBox(dlg, text, "Note", MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
         return false;
-    Unblock();
-    DropKeptEdits();
+    EditsGone();
     return true;
 }
 
@@ -101,8 +100,7 @@ namespace {
 // The dialog ends with its game: nothing is loaded any more.
 void EndEditor(HWND dlg)
 {
-    DropKeptEdits();
-    Unblock();
+    EditsGone();
     FreeImage();
     LOAD = 0;
     hDlgEdit = nullptr;
@@ -218,7 +216,7 @@ void LoadAndShow(HWND dlg, const char* path)
     OfferKeptEdits(dlg);
 }
 
-void EditsSaved()
+void EditsGone()
 {
     Unblock();
     DropKeptEdits();

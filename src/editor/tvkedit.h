@@ -22,8 +22,9 @@ int MayEndSession(HWND wnd, LPARAM lParam);
 // loop would end the main dialog's under it).
 // true when the main dialog was open, false when there was none.
 bool CloseEditor();
-// Save has written the edits: nothing keeps the session from ending now.
-void EditsSaved();
+// The edits were saved or discarded: nothing keeps the session from ending
+// now, and the file that kept them goes.
+void EditsGone();
 // While edits are unsaved (pending), the main window asks the system to
 // hold the session's end, with the reason "Unsaved edits in <file name>";
 // once none are, it withdraws that.

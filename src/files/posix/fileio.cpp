@@ -255,7 +255,7 @@ bool ReplaceWhole(const SystemPath& target, const void* data, size_t size, Write
 bool RemoveFile(const char* path)
 {
     const Native native(path);
-    return native.c_str() && (unlink(native.c_str()) == 0 || errno == ENOENT);
+    return native.c_str() && RemoveFile(SystemPath{native.c_str()});
 }
 
 bool RemoveFile(const SystemPath& path)

@@ -394,12 +394,7 @@ bool ReplaceWhole(const SystemPath& target, const void* data, size_t size, Write
 
 bool RemoveFile(const char* path)
 {
-    if (!path)
-        return false;
-    if (DeleteFileA(path))
-        return true;
-    const DWORD err = GetLastError();
-    return err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND;
+    return path && RemoveFile(SystemPath{Utf8(Wide(path))});
 }
 
 bool RemoveFile(const SystemPath& path)
